@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Installs the packages, builds and runs every test: the Release build, the AddressSanitizer +
+# UndefinedBehaviorSanitizer build, the ThreadSanitizer stress tests, the fuzz targets for a bounded
+# time, and a short benchmark run (figures only, never a pass/fail).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/deps.sh
+
+jobs=$(nproc)
+fuzz_seconds=${TARNWICK_FUZZ_SECONDS:-60}
+export CTEST_OUTPUT_ON_FAILURE=1
+
+step() { printf '\n=== %s\n' "$*"; }
+
+step "Release build and tests"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build/release -j "$jobs"
+ctest --test-dir build/release -j "$jobs" --timeout 600
+
+step "AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DTARNWICK_SANITIZE=address,undefined -DTARNWICK_BENCH=OFF -DTARNWICK_JUCE_HOST=OFF
+cmake --build build/asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build/asan -j "$jobs" --timeout 900 -LE juce
+
+step "ThreadSanitizer stress tests"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DTARNWICK_SANITIZE=thread -DTARNWICK_BENCH=OFF -DTARNWICK_JUCE_HOST=OFF -DTARNWICK_TOOLS=OFF
+cmake --build build/tsan -j "$jobs"
+if ctest --test-dir build/tsan -N -L tsan | grep -q 'Total Tests: [1-9]'; then
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    ctest --test-dir build/tsan -j "$jobs" --timeout 900 -L tsan
+else
+  echo "(no ThreadSanitizer tests yet)"
+fi
+
+step "Fuzz targets, ${fuzz_seconds}s each"
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DTARNWICK_FUZZ=ON -DTARNWICK_SANITIZE=address,undefined \
+      -DTARNWICK_TESTS=OFF -DTARNWICK_BENCH=OFF -DTARNWICK_TOOLS=OFF -DTARNWICK_JUCE_HOST=OFF
+cmake --build build/fuzz -j "$jobs"
+if compgen -G "build/fuzz/fuzz/*/fuzz_*" >/dev/null; then
+  bash scripts/fuzz.sh build/fuzz "$fuzz_seconds"
+else
+  echo "(no fuzz targets yet)"
+fi
+
+step "Benchmarks (figures only)"
+for b in build/release/bench/*/bench_*; do
+  [ -x "$b" ] || continue
+  "$b" --benchmark_min_time=0.2
+done
+
+step "All tests passed"
