@@ -1,0 +1,131 @@
+// Entry and exit of a VST 3 module on Linux. Hosts call ModuleEntry right after dlopen and
+// ModuleExit right before dlclose, possibly nested when they open the module more than once;
+// only the first entry and the matching last exit reach the plug-in's InitModule and
+// DeinitModule. The entry also records where the module lives: the bundle folder in gPath and
+// the host's module handle in moduleHandle.
+//
+// This file has to be compiled into the plug-in's shared object itself (not taken from a static
+// library), or its exported functions would not be linked in.
+#include "pluginterfaces/base/fplatform.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+// Defined by the plug-in.
+extern bool InitModule ();
+extern bool DeinitModule ();
+
+// Defined by the framework, which reads them: the bundle path and the module handle.
+extern char gPath[2048];
+extern void* moduleHandle;
+
+namespace {
+
+std::mutex gEntryMutex;
+int gEntryCount = 0;
+
+// Any object of this module: dladdr on its address names the module's file.
+const char kModuleAnchor = 0;
+
+std::string parentOf (const std::string& path)
+{
+	const auto slash = path.find_last_of ('/');
+	if (slash == std::string::npos)
+		return {};
+	return slash == 0 ? std::string ("/") : path.substr (0, slash);
+}
+
+std::string nameOf (const std::string& path)
+{
+	const auto slash = path.find_last_of ('/');
+	return slash == std::string::npos ? path : path.substr (slash + 1);
+}
+
+bool endsWith (const std::string& text, const char* suffix)
+{
+	const size_t n = std::strlen (suffix);
+	return text.size () > n && text.compare (text.size () - n, n, suffix) == 0;
+}
+
+// The bundle folder of the module's file: <bundle>.vst3/Contents/<arch>/<file> gives
+// <bundle>.vst3. A file outside that layout gives the folder that holds it.
+std::string bundlePathOfModule ()
+{
+	Dl_info info {};
+	if (dladdr (&kModuleAnchor, &info) == 0 || info.dli_fname == nullptr || *info.dli_fname == 0)
+		return {};
+
+	std::string file = info.dli_fname;
+	if (char* resolved = realpath (info.dli_fname, nullptr))
+	{
+		file = resolved;
+		std::free (resolved);
+	}
+
+	const std::string archFolder = parentOf (file);
+	const std::string contents = parentOf (archFolder);
+	const std::string bundle = parentOf (contents);
+	if (nameOf (contents) == "Contents" && endsWith (nameOf (bundle), ".vst3"))
+		return bundle;
+	return archFolder;
+}
+
+void setModuleGlobals (void* handle)
+{
+	moduleHandle = handle;
+	const std::string path = bundlePathOfModule ();
+	// A path that does not fit is left out rather than cut into a wrong one.
+	if (path.size () < sizeof (gPath))
+		std::memcpy (gPath, path.c_str (), path.size () + 1);
+	else
+		gPath[0] = 0;
+}
+
+void clearModuleGlobals ()
+{
+	moduleHandle = nullptr;
+	gPath[0] = 0;
+}
+
+} // namespace
+
+extern "C" {
+
+SMTG_EXPORT_SYMBOL bool ModuleEntry (void* sharedLibraryHandle)
+{
+	std::lock_guard<std::mutex> lock (gEntryMutex);
+	if (gEntryCount > 0)
+	{
+		++gEntryCount;
+		return true;
+	}
+
+	setModuleGlobals (sharedLibraryHandle);
+	if (!InitModule ())
+	{
+		// Not entered: the next ModuleEntry tries again, and no ModuleExit is owed.
+		clearModuleGlobals ();
+		return false;
+	}
+	gEntryCount = 1;
+	return true;
+}
+
+SMTG_EXPORT_SYMBOL bool ModuleExit (void)
+{
+	std::lock_guard<std::mutex> lock (gEntryMutex);
+	if (gEntryCount == 0)
+		return false; // an exit without an entry changes nothing
+	if (--gEntryCount > 0)
+		return true;
+
+	const bool result = DeinitModule ();
+	clearModuleGlobals ();
+	return result;
+}
+
+} // extern "C"
