@@ -1,0 +1,335 @@
+#include "FilteredDelay.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <new>
+
+namespace {
+
+const char* const kEmptyText = "";
+
+// Units texts of the engine's own controls are padded with spaces to 64 characters.
+struct PaddedUnits {
+    char text[65];
+    explicit PaddedUnits(const char* pUnits)
+    {
+        std::memset(text, ' ', 64);
+        text[64] = 0;
+        const std::size_t n = std::strlen(pUnits);
+        std::memcpy(text, pUnits, n < 64 ? n : 64);
+    }
+};
+
+} // namespace
+
+CFilteredDelay::CFilteredDelay()
+{
+    initUI();
+    m_pPlugInName = "FilteredDelay";
+    m_uNumInputChannels = 2;
+    m_uNumOutputChannels = 2;
+    m_bSpareFlag5 = true;
+    m_bHasEditor = true;
+    m_bOutputOnlyPlugIn = false;
+    m_bSpareFlag2 = false;
+    m_fDelaySamples = 0.0f;
+    m_fFeedbackGain = 0.0f;
+    m_fDelay_ms = 0.0f;
+    m_fFeedback_pct = 0.0f;
+    m_fWetGain = 0.0f;
+    m_nReadPos = 0;
+    m_nWritePos = 0;
+    m_pDelayLine = nullptr;
+    m_nLineLength = 0;
+    cookDelayVariables();
+}
+
+CFilteredDelay::~CFilteredDelay()
+{
+    delete[] m_pDelayLine;
+    m_pDelayLine = nullptr;
+}
+
+int CFilteredDelay::lineLengthForSampleRate(int nSampleRate)
+{
+    if (nSampleRate < 1 || nSampleRate > kMaxSampleRate)
+        return 0;
+    // Two seconds, plus the millisecond of offset the right channel can add, plus one sample
+    // for the rounding of the delay in samples.
+    const int64_t rate = nSampleRate;
+    return static_cast<int>(2 * rate + (rate + 999) / 1000 + 1);
+}
+
+void CFilteredDelay::cookDelayVariables()
+{
+    m_fFeedbackGain = static_cast<float>(static_cast<double>(m_fFeedback_pct) / 100.0);
+    m_fWetGain = static_cast<float>(static_cast<double>(m_fWetLevel_pct) / 100.0);
+    const float fSampleRate = static_cast<float>(m_nSampleRate);
+    float fDelay = static_cast<float>(static_cast<double>(m_fDelay_ms) * (static_cast<double>(fSampleRate) / 1000.0));
+
+    // The read index must stay inside the line whatever the delay asked for (NaN included).
+    const int nCapacity = m_pDelayLine ? m_nLineLength : lineLengthForSampleRate(m_nSampleRate);
+    if (!(fDelay >= 0.0f))
+        fDelay = 0.0f;
+    else if (fDelay > static_cast<float>(nCapacity))
+        fDelay = static_cast<float>(nCapacity);
+    m_fDelaySamples = fDelay;
+
+    if (m_nLineLength <= 0) {
+        m_nReadPos = 0;
+        return;
+    }
+    m_nReadPos = m_nWritePos - static_cast<int>(m_fDelaySamples);
+    if (m_nReadPos < 0)
+        m_nReadPos += m_nLineLength;
+}
+
+void CFilteredDelay::resetDelay()
+{
+    if (m_pDelayLine)
+        std::memset(m_pDelayLine, 0, sizeof(float) * static_cast<std::size_t>(m_nLineLength));
+    m_nWritePos = 0;
+    m_nReadPos = 0;
+}
+
+void CFilteredDelay::calculateLPFCoeffs(float fCutoff_Hz, float fQ)
+{
+    const float fSampleRate = static_cast<float>(m_nSampleRate);
+    // The design holds only well below half the sample rate; above this it is used at the
+    // limit instead (a cutoff that is not a number too).
+    const float fLimit = 0.45f * fSampleRate;
+    if (!(fCutoff_Hz < fLimit))
+        fCutoff_Hz = fLimit;
+
+    const float fTheta =
+        static_cast<float>(6.283185307179586 * static_cast<double>(fCutoff_Hz) / static_cast<double>(fSampleRate));
+    const float fD = static_cast<float>(1.0 / static_cast<double>(fQ));
+    const double dSinTheta = sinf(fTheta);
+    const float fN = static_cast<float>(1.0 - (static_cast<double>(fD) / 2.0) * dSinTheta);
+    const float fM = static_cast<float>(1.0 + (static_cast<double>(fD) / 2.0) * dSinTheta);
+    const float fRatio = fN / fM;
+    const float fBeta = static_cast<float>(0.5 * static_cast<double>(fRatio));
+    const float fGamma = static_cast<float>((0.5 + static_cast<double>(fBeta)) * static_cast<double>(cosf(fTheta)));
+    const float fA0 =
+        static_cast<float>((0.5 + static_cast<double>(fBeta) - static_cast<double>(fGamma)) / 2.0);
+
+    m_LowPass.m_f_a0 = fA0;
+    m_LowPass.m_f_a1 = static_cast<float>(2.0 * static_cast<double>(fA0));
+    m_LowPass.m_f_a2 = fA0;
+    m_LowPass.m_f_b1 = static_cast<float>(-2.0 * static_cast<double>(fGamma));
+    m_LowPass.m_f_b2 = static_cast<float>(2.0 * static_cast<double>(fBeta));
+}
+
+bool CFilteredDelay::prepareForPlay()
+{
+    validateSampleRate();
+    m_LowPass.flushDelays();
+    calculateLPFCoeffs(m_f_fc_Hz, m_f_Q);
+    m_nLineLength = lineLengthForSampleRate(m_nSampleRate);
+    delete[] m_pDelayLine;
+    m_pDelayLine = new (std::nothrow) float[static_cast<std::size_t>(m_nLineLength)];
+    if (!m_pDelayLine)
+        m_nLineLength = 0; // without a line the engine passes its input through
+    resetDelay();
+    cookDelayVariables();
+    return true;
+}
+
+bool CFilteredDelay::processAudioFrame(float* pIn, float* pOut, unsigned int uNumIn, unsigned int uNumOut)
+{
+    if (!pIn || !pOut || uNumIn == 0 || uNumOut == 0)
+        return true;
+
+    if (!m_pDelayLine) {
+        // Not prepared: nothing of ours to read or write yet.
+        pOut[0] = pIn[0];
+    } else {
+        float x = pIn[0];
+        if (!std::isfinite(x))
+            x = 0.0f;
+        float y = m_LowPass.doBiQuad(x);
+        if (!std::isfinite(y)) {
+            // An overflow inside the filter must not lock it up.
+            m_LowPass.flushDelays();
+            y = 0.0f;
+        }
+
+        const float fDelay = m_fDelaySamples;
+        const int r = m_nReadPos;
+        const int w = m_nWritePos;
+        const int L = m_nLineLength;
+
+        float v = m_pDelayLine[r];
+        if (r == w && fDelay < 1.0f)
+            v = x; // the sample that is not written yet
+        const int p = r - 1 < 0 ? L - 1 : r - 1;
+        const float u = m_pDelayLine[p];
+        const float f = fDelay - std::trunc(fDelay);
+        const float fInterp = dLinTerp(0.0f, 1.0f, v, u, f);
+        const float o = fDelay == 0.0f ? y : fInterp;
+
+        float fToLine = m_bExternalFeedback ? x + m_fExternalFeedbackSample : y + m_fFeedbackGain * o;
+        if (!std::isfinite(fToLine))
+            fToLine = 0.0f; // keeps the feedback loop out of NaN for good
+        m_pDelayLine[w] = fToLine;
+
+        const float fWet = m_fWetGain * o;
+        pOut[0] = static_cast<float>(static_cast<double>(fWet) + (1.0 - static_cast<double>(m_fWetGain)) * x);
+
+        m_nWritePos = w + 1 >= L ? 0 : w + 1;
+        m_nReadPos = r + 1 >= L ? 0 : r + 1;
+    }
+
+    if (uNumIn == 1 && uNumOut == 2)
+        pOut[1] = pOut[0];
+    else if (uNumIn == 2 && uNumOut == 2)
+        pOut[1] = pIn[1];
+    return true;
+}
+
+bool CFilteredDelay::userInterfaceChange(int)
+{
+    calculateLPFCoeffs(m_f_fc_Hz, m_f_Q);
+    cookDelayVariables();
+    return true;
+}
+
+bool CFilteredDelay::initialize() { return true; }
+bool CFilteredDelay::joystickControlChange(float, float, float, float, float, float) { return true; }
+
+bool CFilteredDelay::processTessivaAudioBuffer(float* pIn, float* pOut, unsigned int, unsigned int,
+                                               unsigned int uNumFrames)
+{
+    if (pIn && pOut && uNumFrames > 0)
+        std::memmove(pOut, pIn, sizeof(float) * uNumFrames);
+    return true;
+}
+
+bool CFilteredDelay::processVSTAudioBuffer(float** ppIn, float** ppOut, unsigned int uNumChannels, int nNumFrames)
+{
+    if (!ppIn || !ppOut || nNumFrames <= 0 || uNumChannels == 0)
+        return true;
+    const std::size_t bytes = sizeof(float) * static_cast<std::size_t>(nNumFrames);
+    if (ppIn[0] && ppOut[0])
+        std::memmove(ppOut[0], ppIn[0], bytes);
+    // Only arrays that hold a second channel are looked at for one.
+    if (uNumChannels >= 2 && ppIn[1] && ppOut[1])
+        std::memmove(ppOut[1], ppIn[1], bytes);
+    return true;
+}
+
+bool CFilteredDelay::midiNoteOn(unsigned int, unsigned int, unsigned int) { return true; }
+bool CFilteredDelay::midiNoteOff(unsigned int, unsigned int, unsigned int, bool) { return true; }
+bool CFilteredDelay::midiModWheel(unsigned int, unsigned int) { return true; }
+bool CFilteredDelay::midiPitchBend(unsigned int, int, float) { return true; }
+bool CFilteredDelay::midiClock() { return true; }
+bool CFilteredDelay::midiMessage(unsigned char, unsigned char, unsigned char, unsigned char) { return true; }
+
+void* CFilteredDelay::showGUI(void* pInfo)
+{
+    return CPlugIn::showGUI(pInfo);
+}
+
+bool CFilteredDelay::processAuxInputBus(audioProcessData*) { return true; }
+
+bool CFilteredDelay::initUI()
+{
+    if (m_UIControlList.count() > 0)
+        return true;
+
+    struct ControlSpec {
+        unsigned int uId;
+        const char* pName;
+        const char* pUnits;
+        const char* pVariableName;
+        float* pVariable;
+        float fLow;
+        float fHigh;
+        float fDefault;
+    };
+    const ControlSpec controls[] = {
+        {0, "Cutoff", "Hz", "m_f_fc_Hz", &m_f_fc_Hz, 10.0f, 16000.0f, 16000.0f},
+        {1, "Resonance", "%", "m_f_Q", &m_f_Q, 0.5f, 5.0f, 0.5f},
+        {2, "Delay", "mSec", "m_fDelay_ms", &m_fDelay_ms, 0.0f, 2000.0f, 0.0f},
+        {3, "Feedback", "%", "m_fFeedback_pct", &m_fFeedback_pct, 0.0f, 100.0f, 0.0f},
+        {4, "Wet/Dry", "%", "m_fWetLevel_pct", &m_fWetLevel_pct, 0.0f, 100.0f, 50.0f},
+    };
+
+    for (const ControlSpec& spec : controls) {
+        *spec.pVariable = spec.fDefault;
+        PaddedUnits units(spec.pUnits);
+        CUICtrl ctrl;
+        ctrl.uControlType = FILTER_CONTROL_CONTINUOUSLY_VARIABLE;
+        ctrl.uControlId = spec.uId;
+        ctrl.bLogSlider = false;
+        ctrl.bVoltOctaveSlider = false;
+        ctrl.fLowLimit = spec.fLow;
+        ctrl.fHighLimit = spec.fHigh;
+        ctrl.uUserDataType = floatData;
+        ctrl.fInitUserIntValue = 0.0f;
+        ctrl.fInitUserFloatValue = spec.fDefault;
+        ctrl.fInitUserDoubleValue = 0.0f;
+        ctrl.fInitUserUINTValue = 0.0f;
+        ctrl.pFloatVariable = spec.pVariable;
+        ctrl.cControlName = const_cast<char*>(spec.pName);
+        ctrl.cControlUnits = units.text;
+        ctrl.cVariableName = const_cast<char*>(spec.pVariableName);
+        ctrl.cEnumeratedList = const_cast<char*>("SEL1,SEL2,SEL3");
+        ctrl.dPresetData[0] = spec.fDefault;
+        ctrl.bSpareFlag1 = false;
+        ctrl.bMIDIControl = false;
+        ctrl.uMIDIControlCommand = 0xB0;
+        ctrl.uMIDIControlName = 3;
+        ctrl.uMIDIControlChannel = 0;
+        ctrl.nListIndex = -1;
+        ctrl.nSpareIndex = -1;
+        ctrl.uControlAppearance[27] = 1;
+        m_UIControlList.append(ctrl);
+    }
+
+    m_nSpareIndex3 = -1;
+    m_nSpareIndex4 = -1;
+    m_ButtonNames[0] = "B1";
+    m_ButtonNames[1] = "B2";
+    m_ButtonNames[2] = "B3";
+    for (bool& b : m_bButtonFlags)
+        b = false;
+    m_nSpareIndex1 = -1;
+    m_nSpareIndex2 = -1;
+    m_bHasEditor = true;
+    std::memset(m_uSpareOptionTable, 0, sizeof(m_uSpareOptionTable));
+    std::memset(m_uOptionWords, 0, sizeof(m_uOptionWords));
+    m_uOptionWords[0] = 6615;
+    m_uOptionWords[1] = 422;
+    std::memset(m_fOptionValues, 0, sizeof(m_fOptionValues));
+    for (const char*& pText : m_pOptionTexts)
+        pText = kEmptyText;
+    std::memset(m_uSpareOptionTable2, 0, sizeof(m_uSpareOptionTable2));
+    std::memset(m_uSpareOptionTable3, 0, sizeof(m_uSpareOptionTable3));
+    std::memset(m_pVectorJSProgram, 0, sizeof(float) * kJoystickProgramSize);
+
+    struct AxisSpec {
+        CUICtrl* pAxis;
+        const char* pName;
+        unsigned int uController;
+    };
+    for (const AxisSpec& axis : {AxisSpec{&m_JoystickXCtrl, "MIDI JS X", 16}, AxisSpec{&m_JoystickYCtrl, "MIDI JS Y", 17}}) {
+        CUICtrl ctrl(*axis.pAxis);
+        ctrl.cControlName = const_cast<char*>(axis.pName);
+        ctrl.uControlId = 0;
+        ctrl.bMIDIControl = false;
+        ctrl.uMIDIControlCommand = 0xB0;
+        ctrl.uMIDIControlName = axis.uController;
+        ctrl.uMIDIControlChannel = 0;
+        *axis.pAxis = ctrl;
+    }
+
+    m_PresetNames[0] = "Factory Preset";
+    for (int i = 1; i < kNumPresetSlots; ++i)
+        m_PresetNames[i] = kEmptyText;
+    createPresetJSPrograms();
+    // No control table: the engine is driven through its variables.
+    return true;
+}

@@ -1,0 +1,143 @@
+// CPlugIn: the base object of every effect written on the framework, and the one object
+// through which a host binding and an editor reach an effect.
+//
+// Threads: the binding calls processAudioFrame, the smoothing and automation on the host's
+// audio thread, and the parameter setters also from its user-interface thread (state,
+// presets); the object takes no locks. Nothing on the per-frame path allocates.
+#pragma once
+
+#include "pluginconstants.h"
+#include "pluginobjects.h"
+
+// Bundle path and module handle, filled by the module entry; empty/null until then.
+extern char gPath[2048];
+extern void* moduleHandle;
+
+class CPlugIn {
+public:
+    CPlugIn();
+    virtual ~CPlugIn();
+
+    CPlugIn(const CPlugIn&) = delete;
+    CPlugIn& operator=(const CPlugIn&) = delete;
+
+    // --- virtual operations, in slot order -------------------------------------------------
+    virtual bool prepareForPlay();
+    virtual bool processAudioFrame(float* pInputBuffer, float* pOutputBuffer, unsigned int uNumInputChannels,
+                                   unsigned int uNumOutputChannels);
+    virtual bool userInterfaceChange(int nControlId);
+    virtual bool initialize();
+    virtual bool joystickControlChange(float fControlA, float fControlB, float fControlC, float fControlD,
+                                       float fACMix, float fBDMix);
+    virtual bool processTessivaAudioBuffer(float* pInputBuffer, float* pOutputBuffer, unsigned int uNumInputChannels,
+                                           unsigned int uNumOutputChannels, unsigned int uNumFrames);
+    virtual bool processVSTAudioBuffer(float** ppInputs, float** ppOutputs, unsigned int uNumChannels, int nNumFrames);
+    virtual bool midiNoteOn(unsigned int uChannel, unsigned int uMIDINote, unsigned int uVelocity);
+    virtual bool midiNoteOff(unsigned int uChannel, unsigned int uMIDINote, unsigned int uVelocity, bool bAllNotesOff);
+    virtual bool midiModWheel(unsigned int uChannel, unsigned int uModValue);
+    virtual bool midiPitchBend(unsigned int uChannel, int nActualPitchBendValue, float fNormalizedPitchBendValue);
+    virtual bool midiClock();
+    virtual bool midiMessage(unsigned char cChannel, unsigned char cStatus, unsigned char cData1, unsigned char cData2);
+    virtual bool initUI();
+    virtual void processTessivaMessage(unsigned int uMessage, PROCESS_INFO& processInfo);
+    virtual bool checkUpdateGUI(int nControlId, float fValue, CLinkedList<GUI_PARAMETER>& guiParameters,
+                                bool bLoadingPreset);
+    virtual void clearUpdateGUIParameters(CLinkedList<GUI_PARAMETER>& guiParameters);
+    virtual void* showGUI(void* pInfo);
+    virtual bool processAuxInputBus(audioProcessData* pAudioProcessData);
+    virtual bool activate(bool bActivate);
+
+    // --- parameter access (by list index through the control table) ------------------------
+    int getControlCount() const;
+    CUICtrl* getUICtrlByListIndex(unsigned int uIndex) const;
+    CUICtrl* getUICtrlByControlID(unsigned int uControlId) const;
+    void copyControlList(CUIControlList* pDestination) const;
+
+    void setNormalizedParameter(unsigned int uIndex, float fNormalizedValue, bool bApplyDirectly = false);
+    void setNormalizedParameter(CUICtrl* pUICtrl, float fNormalizedValue, bool bApplyDirectly = false);
+    float getNormalizedParameter(unsigned int uIndex) const;
+    void setParameterValue(unsigned int uIndex, float fValue);
+    void setParameterValue(CUICtrl* pUICtrl, float fValue);
+    float getParameterValue(unsigned int uIndex) const;
+
+    // --- smoothing and vector joystick ------------------------------------------------------
+    void smoothParameterValues();
+    void smoothParameterValue(CUICtrl* pUICtrl);
+    void setVectorJSXValue(float fValue, bool bDiamondFrame);
+    void setVectorJSYValue(float fValue, bool bDiamondFrame);
+    void getVectorJSValues(float& fX, float& fY) const;
+    static void calculateVEXOVectorMixValues(double dX, double dY, double& dA, double& dB, double& dC, double& dD,
+                                             double& dAC, double& dBD, bool bDiamondFrame);
+    static void RotateVJSPoint45CCW(double& dX, double& dY);
+    static void RotateVJSPoint45CW(double& dX, double& dY);
+
+    // --- sample-accurate automation and bundle folder ---------------------------------------
+    void doVSTSampleAccurateParamUpdates();
+    char* getMyDLLDirectory() const; // new[] buffer of 2048 characters owned by the caller, or null
+
+    // --- members, in declaration order ------------------------------------------------------
+    bool m_bSpareFlag1 = false;
+    bool m_bOutputOnlyPlugIn = false;         // makes sound without an audio input
+    bool m_bSpareFlag2 = false;
+    bool m_bSpareFlag3 = false;
+    unsigned int m_uSpareWord1 = 0;
+    bool m_bSpareFlag4 = false;
+    bool m_bWantBlockProcessing = false;      // whole blocks through processVSTAudioBuffer
+    bool m_bSpareFlag5 = true;
+    bool m_bSpareFlag6 = false;
+    unsigned int m_uSpareWord2 = 2;
+    int m_nSampleRate = 44100;                // whole hertz, written before prepareForPlay
+    unsigned int m_uSpareWord3 = 16;
+    float* m_pPresetJSPrograms[kNumPresetSlots]; // 112 floats each, allocated by initUI
+    const char* m_PresetNames[kNumPresetSlots];  // empty text: an empty slot
+    unsigned char* m_pPresetSpareBuffers[kNumPresetSlots];
+    const char* m_pPlugInName = "Name Not Set.";
+    unsigned int m_uSpareWord4 = 64;
+    bool m_bHasEditor = false;
+    int m_nSpareIndex1 = -1;
+    int m_nSpareIndex2 = -1;
+    unsigned int m_uSpareOptionTable[kNumOptionWords];
+    unsigned int m_uOptionWords[kNumOptionWords];  // see OPTION_WORD_*
+    float m_fOptionValues[kNumOptionWords];        // see OPTION_VALUE_*
+    const char* m_pOptionTexts[kNumOptionWords];
+    unsigned int m_uSpareOptionTable2[kNumOptionWords];
+    unsigned int m_uSpareOptionTable3[kNumOptionWords];
+    unsigned int m_uNumInputChannels = 2;
+    unsigned int m_uNumOutputChannels = 2;
+    int m_nSpareIndex3 = -1;
+    int m_nSpareIndex4 = -1;
+    const char* m_ButtonNames[3];             // "B1", "B2", "B3"
+    bool m_bButtonFlags[3];
+    float m_fMIDINoteFreq_Hz[128];
+    float* m_pVectorJSProgram = nullptr;      // current joystick program, 112 floats
+    CUICtrl m_JoystickXCtrl;                  // vector joystick X axis ("MIDI JS X")
+    CUICtrl m_JoystickYCtrl;                  // vector joystick Y axis ("MIDI JS Y")
+    unsigned char m_ucSpareBlock1[4096];
+    unsigned char m_ucSpareBlock2[4096];
+    HOST_TRANSPORT_INFO m_HostTransportInfo;  // latest block from messages 0 and 2
+    CUICtrl** m_ppControlTable = nullptr;     // control count + 2 slots, slot i = list index i
+    unsigned int m_uControlCount = 0;
+    GUI_PARAMETER* m_pExchangeArray = nullptr; // control count + 2 entries
+    CUIControlList m_UIControlList;
+
+protected:
+    // Makes m_nSampleRate usable before a preparation: a rate below 1 Hz (or above
+    // kMaxSampleRate) is refused and the last accepted rate is put back.
+    void validateSampleRate();
+
+    // Builds the control table and the exchange array from the control list (end of initUI).
+    void createControlTable();
+
+    // Frees the per-preset joystick programs and gives every slot a fresh empty one.
+    void createPresetJSPrograms();
+
+    int m_nLastValidSampleRate = 44100;
+
+public:
+    static constexpr int kMaxSampleRate = 16777216; // 2^24: exact as a float, lines stay allocatable
+
+private:
+    void writeDirect(CUICtrl* pUICtrl, float fValue);
+    void writeJoystickAxis(CUICtrl& axis, float fValue, bool bApplyDirectly);
+    void sendJoystickMix();
+};

@@ -1,0 +1,27 @@
+// Value mappings and small numeric helpers shared by the framework, the binding and the editor.
+#pragma once
+
+// Smallest magnitude a recursive DSP state keeps; anything at or below it (all subnormals and
+// FLT_MIN itself, since this double lies just above FLT_MIN) is flushed to zero.
+static constexpr double kFlushBelow = 1.175494351e-38;
+
+// Normalised (0..1) to plain value. No clamping: values outside 0..1 map beyond the limits.
+float calcDisplayVariable(float fLow, float fHigh, float fNormalized);
+
+// Plain to normalised value. No clamping; equal limits answer 0.
+float calcSliderVariable(float fLow, float fHigh, float fPlain);
+
+// Joystick values are bipolar inside the framework and unipolar at the host.
+double bipolarToUnipolar(double dValue);
+double unipolarToBipolar(double dValue);
+
+// y with tiny values flushed to zero exactly as the recursive sections need it.
+inline float flushTinyValue(float y)
+{
+    const double d = y;
+    if (d > 0.0 && d < kFlushBelow)
+        return 0.0f;
+    if (d < 0.0 && d > -kFlushBelow)
+        return 0.0f;
+    return y;
+}
