@@ -44,7 +44,8 @@ struct ModuleInfo
 	int64 deinits = -1;
 };
 
-// Asks the dummy effect, through a host message, what the module entry recorded.
+// Asks the dummy effect, through a host message made as a plug-in makes one, what the module
+// entry recorded.
 ModuleInfo queryModuleInfo (FUnknown* effect, TestHost::CHostContext& host)
 {
 	ModuleInfo info;
@@ -540,15 +541,7 @@ TEST_F (SdkStandins, ComponentHandlerRecordsEditsRestartsAndListChangesInOrder)
 
 	TestHost::CRecordingComponentHandler handler;
 	ASSERT_EQ (controller->setComponentHandler (&handler), kResultTrue);
-	IPtr<IMessage> message;
-	{
-		void* obj = nullptr;
-		TUID cid;
-		IMessage::iid.toTUID (cid);
-		ASSERT_EQ (host.createInstance (cid, cid, &obj), kResultOk);
-		message = owned (static_cast<IMessage*> (obj));
-	}
-	message->setMessageID (DummyIds::kEditMessage);
+	IPtr<IMessage> message = owned (host.newMessage (DummyIds::kEditMessage));
 	ASSERT_EQ (connection->notify (message), kResultOk);
 
 	const std::vector<CHandlerCall> expected = {
