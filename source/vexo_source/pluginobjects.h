@@ -181,4 +181,8 @@ inline float dLinTerp(float x1, float x2, float y1, float y2, float x)
 // Further building blocks (envelope detector, wavetable oscillator, joystick program,
 // WAV-file reader) live in their own headers in this folder; include them below.
 // --- building-block headers: begin ---
+#include "EnvelopeDetector.h"
+#include "WaveTable.h"
+#include "JoystickProgram.h"
+#include "WaveData.h"
 // --- building-block headers: end ---
