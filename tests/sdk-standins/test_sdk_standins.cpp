@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -230,6 +232,16 @@ TEST_F (SdkStandins, GetPluginFactoryHandsOutTheSameFactoryWithOneMoreReference)
 	again->release ();
 	again->release ();
 	EXPECT_EQ (again->countClasses (), 2);
+}
+
+TEST_F (SdkStandins, ModuleExportsOnlyItsThreeEntryPoints)
+{
+	for (const char* name : {"GetPluginFactory", "ModuleEntry", "ModuleExit"})
+		EXPECT_NE (module.symbol (name), nullptr) << name;
+	// Exported globals would be shared with every other module a host opens globally.
+	for (const char* name : {"gPath", "moduleHandle", "_Z10InitModulev", "_Z12DeinitModulev",
+	                         "_ZN9Steinberg14gPluginFactoryE", "_ZN9Steinberg7FUnknown3iidE"})
+		EXPECT_EQ (module.symbol (name), nullptr) << name;
 }
 
 //------------------------------------------------------------------------
@@ -701,6 +713,14 @@ TEST (ModuleEntry, ASharedObjectOutsideABundleRecordsItsFolder)
 	EXPECT_EQ (queryModuleInfo (effect, host).path, so.substr (0, so.find_last_of ('/')));
 	effect = nullptr;
 	EXPECT_TRUE (module.unload ());
+}
+
+TEST (Bundle, HasTheLinuxLayoutWithItsResources)
+{
+	const std::string bundle = DUMMY_BUNDLE;
+	struct stat st {};
+	EXPECT_EQ (stat ((bundle + "/Contents/x86_64-linux/DummyEffect.so").c_str (), &st), 0);
+	EXPECT_EQ (stat ((bundle + "/Contents/Resources/dummy-resource.txt").c_str (), &st), 0);
 }
 
 TEST (ModuleLoader, FindsTheSharedObjectOfABundle)

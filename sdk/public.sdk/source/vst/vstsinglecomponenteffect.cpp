@@ -9,11 +9,6 @@ namespace {
 
 const TChar kNoName[] = {0};
 
-bool isValidDirection (BusDirection dir)
-{
-	return dir == kInput || dir == kOutput;
-}
-
 } // namespace
 
 SingleComponentEffect::SingleComponentEffect ()
@@ -173,8 +168,6 @@ tresult PLUGIN_API SingleComponentEffect::setBusArrangements (SpeakerArrangement
 tresult PLUGIN_API SingleComponentEffect::getBusArrangement (BusDirection dir, int32 index,
                                                              SpeakerArrangement& arr)
 {
-	if (!isValidDirection (dir))
-		return kInvalidArgument;
 	BusList* list = getBusList (kAudio, dir);
 	if (list == nullptr || index < 0 || index >= static_cast<int32> (list->size ()))
 		return kInvalidArgument;
