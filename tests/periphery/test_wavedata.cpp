@@ -190,6 +190,7 @@ std::vector<Fixture> realFiles()
                      8000, f64Expected});
     return files;
 }
+#ifndef PERIPHERY_SANITIZED
 // In a child process: limits the address space far below what the samples need, reads, and exits
 // with 0 when the read failed cleanly.
 [[noreturn]] void readUnderAddressSpaceLimit(const std::string& path)
@@ -202,6 +203,7 @@ std::vector<Fixture> realFiles()
     const bool ok = w.readWaveFile(path.c_str());
     std::_Exit(!ok && w.m_pSamples == nullptr && w.m_uTotalSamples == 0 ? 0 : 1);
 }
+#endif
 } // namespace
 
 TEST(WaveData, ReadsEveryFormatSampleForSample)
