@@ -2,6 +2,7 @@
 #include "cpoint.h"
 #include "crect.h"
 #include "cresourcedescription.h"
+#include "vstguifwd.h"
 #include <string>
 
 typedef struct _cairo_surface cairo_surface_t;

@@ -1,5 +1,6 @@
 #pragma once
 #include "ccolor.h"
+#include "vstguifwd.h"
 #include "cfont.h"
 #include "crect.h"
 #include <string>
@@ -184,6 +185,7 @@ public:
 	cairo_surface_t* getSurface () const { return imageSurface; }
 
 private:
+	CBitmapDrawContext (cairo_surface_t* image, int32_t width, int32_t height);
 	cairo_surface_t* imageSurface;
 };
 
