@@ -1,0 +1,34 @@
+// What the render driver needs from whatever it renders through: the effect itself, or a
+// built plug-in loaded as a host loads it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct RenderControl {
+    std::string name;
+    float fLow = 0.0f;
+    float fHigh = 0.0f;
+    std::vector<std::string> entries; // enumerated controls: their texts, in order
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+
+    virtual std::string description() const = 0;
+    virtual std::vector<RenderControl> controls() const = 0;
+    virtual std::vector<std::string> presetNames() const = 0; // the named slots, from slot 0
+
+    // Before prepare: choose a preset slot; it holds from the first sample.
+    virtual bool choosePreset(int nSlot) = 0;
+    virtual bool prepare(int nSampleRate, int nMaxBlock) = 0;
+    // After prepare: a control change arriving as automation at the next sample, as a host
+    // sends it (smoothed controls glide to it).
+    virtual bool setControl(int nIndex, float fPlainValue) = 0;
+    // Stereo in, stereo out, any block length up to the prepared maximum.
+    virtual bool process(const float* pInL, const float* pInR, float* pOutL, float* pOutR, int nFrames) = 0;
+};
+
+std::unique_ptr<RenderBackend> makeEffectBackend();
