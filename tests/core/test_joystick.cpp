@@ -164,6 +164,6 @@ TEST(Joystick, ApplyDirectlyMovesAGlidingAxisForGood)
         p.smoothParameterValues();
     float x = 0, y = 0;
     p.getVectorJSValues(x, y);
-    EXPECT_NEAR(x, 0.6f, 1e-6f);
-    EXPECT_NEAR(y, 0.2f, 1e-6f);
+    EXPECT_EQ(x, 0.6f);
+    EXPECT_EQ(y, 0.2f);
 }

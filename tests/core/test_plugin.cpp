@@ -266,8 +266,11 @@ TEST(Smoothing, PrepareForPlayPutsEverySmootherAtRestOnItsVariable)
     EXPECT_EQ(p.ctrl(CTestPlugIn::kFloat)->fSmoothingTarget, 0.3f);
     EXPECT_EQ(p.ctrl(CTestPlugIn::kFloat)->paramSmoother.m_fZ, 0.3f);
     EXPECT_NEAR(p.ctrl(CTestPlugIn::kFloat)->paramSmoother.m_fA, std::exp(-2.0 * M_PI / 4800.0), 1e-6);
-    settle(p, 100);
-    EXPECT_EQ(p.m_fFloat, 0.3f);
+    for (int i = 0; i < 100; ++i) {
+        p.smoothParameterValues();
+        ASSERT_EQ(p.m_fFloat, 0.3f) << i;
+    }
+    EXPECT_TRUE(p.changes.empty()) << "nothing glides until a new target arrives";
 }
 
 // Writes that go around the smoother (apply-directly, a restored state, a sample-accurate
@@ -310,7 +313,7 @@ TEST(Smoothing, DirectWriteHoldsAgainstTheOldTarget)
         ASSERT_EQ(p.m_fFloat, 0.8f) << path;
         for (int i = 0; i < 20000; ++i) {
             p.smoothParameterValues();
-            ASSERT_NEAR(p.m_fFloat, 0.8f, 1e-6f) << "path " << path << " frame " << i;
+            ASSERT_EQ(p.m_fFloat, 0.8f) << "path " << path << " frame " << i;
         }
         EXPECT_EQ(p.m_fFloat, 0.8f) << path;
     }
@@ -324,7 +327,7 @@ TEST(Smoothing, DirectWriteDuringAGlideEndsTheGlide)
     settle(p, 200); // half way up somewhere
     p.setNormalizedParameter(CTestPlugIn::kFloat, 0.1f, true);
     settle(p, 100);
-    EXPECT_NEAR(p.m_fFloat, 0.1f, 1e-6f);
+    EXPECT_EQ(p.m_fFloat, 0.1f);
 }
 
 // --- sample-accurate automation ------------------------------------------------------------
@@ -370,11 +373,11 @@ TEST(SampleAccurate, DueValuesApplyDirectlyAndHold)
     EXPECT_EQ(p.m_fFloat, 0.5f);
     p.smoothParameterValues();
     p.doVSTSampleAccurateParamUpdates();
-    EXPECT_NEAR(p.m_fFloat, 0.5f, 1e-6f);
+    EXPECT_EQ(p.m_fFloat, 0.5f);
     p.doVSTSampleAccurateParamUpdates();
     EXPECT_EQ(p.m_fFloat, 0.25f);
     settle(p, 100);
-    EXPECT_NEAR(p.m_fFloat, 0.25f, 1e-6f);
+    EXPECT_EQ(p.m_fFloat, 0.25f);
 }
 
 TEST(SampleAccurate, NoQueuesChangeNothing)
