@@ -1,5 +1,6 @@
 #pragma once
 #include "../crect.h"
+#include "../vstguifwd.h"
 
 namespace VSTGUI {
 
@@ -15,9 +16,11 @@ public:
 	virtual void idle () {}
 };
 
+struct X11FrameConfig;
+
 // Makes the X11 window for a frame, a child of parentWindow (an X11 window ID), served by the
 // host's run loop. Null when the display cannot be opened or there is no run loop.
 IPlatformFrame* createX11Frame (CFrame* frame, unsigned long parentWindow,
-                                struct X11FrameConfig* config);
+                                X11FrameConfig* config);
 
 } // namespace VSTGUI

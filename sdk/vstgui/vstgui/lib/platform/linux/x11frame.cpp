@@ -1,0 +1,382 @@
+// The frame's window on X11: a child of the host's window, painted with cairo, its events and
+// every timer served by the host's run loop (the plug-in starts no threads).
+#include "../iplatformframe.h"
+#include "../../cdrawcontext.h"
+#include "../../cframe.h"
+#include "../../cvstguitimer.h"
+#include "base/source/fobject.h"
+#include "pluginterfaces/gui/iplugview.h"
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <cairo-xlib.h>
+#include <cairo.h>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+namespace VSTGUI {
+
+using Steinberg::Linux::IRunLoop;
+
+namespace {
+
+// A run-loop timer that fires one CVSTGUITimer.
+class RunLoopTimer : public Steinberg::FObject, public Steinberg::Linux::ITimerHandler
+{
+public:
+	explicit RunLoopTimer (CVSTGUITimer* timer) : timer (timer) {}
+	void PLUGIN_API onTimer () override
+	{
+		if (!timer)
+			return;
+		SharedPointer<CVSTGUITimer> keep (timer);
+		timer->fire ();
+	}
+	CVSTGUITimer* timer;
+
+	OBJ_METHODS (RunLoopTimer, FObject)
+	DEFINE_INTERFACES
+		DEF_INTERFACE (Steinberg::Linux::ITimerHandler)
+	END_DEFINE_INTERFACES (FObject)
+	REFCOUNT_METHODS (FObject)
+};
+
+// Runs timers on the host's run loop.
+class RunLoopTimerService : public ITimerService
+{
+public:
+	explicit RunLoopTimerService (IRunLoop* runLoop) : runLoop (runLoop) {}
+	~RunLoopTimerService () override
+	{
+		for (auto& t : timers)
+		{
+			runLoop->unregisterTimer (t.second);
+			t.second->timer = nullptr;
+			t.second->release ();
+		}
+	}
+	bool schedule (CVSTGUITimer* timer, uint32_t intervalMs) override
+	{
+		unschedule (timer);
+		auto* handler = new RunLoopTimer (timer);
+		if (runLoop->registerTimer (handler, intervalMs ? intervalMs : 1) != Steinberg::kResultTrue)
+		{
+			handler->release ();
+			return false;
+		}
+		timers[timer] = handler;
+		return true;
+	}
+	void unschedule (CVSTGUITimer* timer) override
+	{
+		auto it = timers.find (timer);
+		if (it == timers.end ())
+			return;
+		runLoop->unregisterTimer (it->second);
+		it->second->timer = nullptr;
+		it->second->release ();
+		timers.erase (it);
+	}
+
+private:
+	IRunLoop* runLoop;
+	std::map<CVSTGUITimer*, RunLoopTimer*> timers;
+};
+
+class X11Frame;
+
+class DisplayEventHandler : public Steinberg::FObject, public Steinberg::Linux::IEventHandler
+{
+public:
+	explicit DisplayEventHandler (X11Frame* owner) : owner (owner) {}
+	void PLUGIN_API onFDIsSet (Steinberg::Linux::FileDescriptor fd) override;
+	X11Frame* owner;
+
+	OBJ_METHODS (DisplayEventHandler, FObject)
+	DEFINE_INTERFACES
+		DEF_INTERFACE (Steinberg::Linux::IEventHandler)
+	END_DEFINE_INTERFACES (FObject)
+	REFCOUNT_METHODS (FObject)
+};
+
+int32_t buttonStateFromX (unsigned int state)
+{
+	int32_t b = 0;
+	if (state & Button1Mask)
+		b |= kLButton;
+	if (state & Button2Mask)
+		b |= kMButton;
+	if (state & Button3Mask)
+		b |= kRButton;
+	if (state & ShiftMask)
+		b |= kShift;
+	if (state & ControlMask)
+		b |= kControl;
+	if (state & Mod1Mask)
+		b |= kAlt;
+	return b;
+}
+
+int32_t modifiersFromX (unsigned int state) { return buttonStateFromX (state) & (kShift | kControl | kAlt); }
+
+int32_t buttonBit (unsigned int button)
+{
+	switch (button)
+	{
+		case Button1: return kLButton;
+		case Button2: return kMButton;
+		case Button3: return kRButton;
+		default: return 0;
+	}
+}
+
+VstKeyCode keyCodeFromX (XKeyEvent& e)
+{
+	VstKeyCode code;
+	char buffer[8] = {0};
+	KeySym sym = 0;
+	XLookupString (&e, buffer, sizeof (buffer) - 1, &sym, nullptr);
+	static const std::pair<KeySym, unsigned char> keys[] = {
+	    {XK_BackSpace, VKEY_BACK}, {XK_Tab, VKEY_TAB},       {XK_Return, VKEY_RETURN},
+	    {XK_Escape, VKEY_ESCAPE},  {XK_space, VKEY_SPACE},   {XK_End, VKEY_END},
+	    {XK_Home, VKEY_HOME},      {XK_Left, VKEY_LEFT},     {XK_Up, VKEY_UP},
+	    {XK_Right, VKEY_RIGHT},    {XK_Down, VKEY_DOWN},     {XK_Page_Up, VKEY_PAGEUP},
+	    {XK_Page_Down, VKEY_PAGEDOWN}, {XK_KP_Enter, VKEY_ENTER}, {XK_Delete, VKEY_DELETE}};
+	for (auto& k : keys)
+		if (k.first == sym)
+			code.virt = k.second;
+	// Latin-1 key symbols are their own characters.
+	if ((sym >= 0x20 && sym <= 0x7E) || (sym >= 0xA0 && sym <= 0xFF))
+		code.character = static_cast<int32_t> (sym);
+	if (e.state & ShiftMask)
+		code.modifier |= MODIFIER_SHIFT;
+	if (e.state & ControlMask)
+		code.modifier |= MODIFIER_CONTROL;
+	if (e.state & Mod1Mask)
+		code.modifier |= MODIFIER_ALTERNATE;
+	return code;
+}
+
+class X11Frame : public IPlatformFrame
+{
+public:
+	X11Frame (CFrame* frame, Display* display, Window parent, IRunLoop* runLoop)
+	: frame (frame), display (display), runLoop (runLoop), timerService (runLoop)
+	{
+		runLoop->addRef ();
+		int w = std::max (1, static_cast<int> (frame->getWidth ()));
+		int h = std::max (1, static_cast<int> (frame->getHeight ()));
+		XSetWindowAttributes attributes {};
+		attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+		                        KeyPressMask | KeyReleaseMask | StructureNotifyMask | LeaveWindowMask;
+		attributes.background_pixel = BlackPixel (display, DefaultScreen (display));
+		window = XCreateWindow (display, parent, 0, 0, static_cast<unsigned> (w), static_cast<unsigned> (h), 0,
+		                        CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBackPixel,
+		                        &attributes);
+		XWindowAttributes wa {};
+		XGetWindowAttributes (display, window, &wa);
+		surface = cairo_xlib_surface_create (display, window, wa.visual, w, h);
+		backBuffer = cairo_image_surface_create (CAIRO_FORMAT_ARGB32, w, h);
+		XMapWindow (display, window);
+		XFlush (display);
+		eventHandler = new DisplayEventHandler (this);
+		runLoop->registerEventHandler (eventHandler, ConnectionNumber (display));
+		installTimerService (&timerService);
+	}
+
+	~X11Frame () override
+	{
+		*alive = false;
+		removeTimerService (&timerService);
+		runLoop->unregisterEventHandler (eventHandler);
+		eventHandler->owner = nullptr;
+		eventHandler->release ();
+		cairo_surface_destroy (backBuffer);
+		cairo_surface_destroy (surface);
+		XDestroyWindow (display, window);
+		XCloseDisplay (display);
+		runLoop->release ();
+	}
+
+	void invalidRect (const CRect&) override
+	{
+		if (exposePending)
+			return;
+		// Ask ourselves to paint when the run loop next serves the connection.
+		XEvent ev {};
+		ev.type = Expose;
+		ev.xexpose.display = display;
+		ev.xexpose.window = window;
+		XSendEvent (display, window, False, ExposureMask, &ev);
+		XFlush (display);
+		exposePending = true;
+	}
+
+	bool setSize (const CRect& newSize) override
+	{
+		int w = std::max (1, static_cast<int> (newSize.getWidth ()));
+		int h = std::max (1, static_cast<int> (newSize.getHeight ()));
+		XResizeWindow (display, window, static_cast<unsigned> (w), static_cast<unsigned> (h));
+		cairo_xlib_surface_set_size (surface, w, h);
+		cairo_surface_destroy (backBuffer);
+		backBuffer = cairo_image_surface_create (CAIRO_FORMAT_ARGB32, w, h);
+		XFlush (display);
+		return true;
+	}
+
+	bool getCurrentMousePosition (CPoint& where) const override
+	{
+		Window root, child;
+		int rx, ry, x, y;
+		unsigned int mask;
+		if (!XQueryPointer (display, window, &root, &child, &rx, &ry, &x, &y, &mask))
+			return false;
+		where = CPoint (x, y);
+		return true;
+	}
+
+	void processEvents ()
+	{
+		auto stillAlive = alive;
+		while (*stillAlive && XPending (display))
+		{
+			XEvent e;
+			XNextEvent (display, &e);
+			dispatch (e);
+		}
+	}
+
+private:
+	void dispatch (XEvent& e)
+	{
+		switch (e.type)
+		{
+			case Expose:
+				exposePending = false;
+				if (e.xexpose.width > 0 && e.xexpose.height > 0)
+					frame->invalidRect (CRect (e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width,
+					                           e.xexpose.y + e.xexpose.height));
+				exposePending = false;
+				if (e.xexpose.count == 0)
+					paint ();
+				break;
+			case ButtonPress:
+			{
+				CPoint where (e.xbutton.x, e.xbutton.y);
+				if (e.xbutton.button == Button4 || e.xbutton.button == Button5)
+				{
+					float distance = e.xbutton.button == Button4 ? 1.f : -1.f;
+					frame->onWheel (where, distance, CButtonState (buttonStateFromX (e.xbutton.state)));
+					break;
+				}
+				int32_t bit = buttonBit (e.xbutton.button);
+				if (!bit)
+					break;
+				int32_t state = bit | modifiersFromX (e.xbutton.state);
+				if (bit == lastClickButton && e.xbutton.time - lastClickTime < 400 &&
+				    std::abs (e.xbutton.x - lastClickX) < 4 && std::abs (e.xbutton.y - lastClickY) < 4)
+					state |= kDoubleClick;
+				lastClickButton = bit;
+				lastClickTime = e.xbutton.time;
+				lastClickX = e.xbutton.x;
+				lastClickY = e.xbutton.y;
+				frame->onMouseDown (where, CButtonState (state));
+				if (frame->getFocusView ())
+					XSetInputFocus (display, window, RevertToParent, CurrentTime);
+				break;
+			}
+			case ButtonRelease:
+			{
+				int32_t bit = buttonBit (e.xbutton.button);
+				if (!bit)
+					break;
+				CPoint where (e.xbutton.x, e.xbutton.y);
+				frame->onMouseUp (where, CButtonState (bit | modifiersFromX (e.xbutton.state)));
+				break;
+			}
+			case MotionNotify:
+			{
+				// Only the latest position of a burst of moves matters.
+				while (XCheckTypedWindowEvent (display, window, MotionNotify, &e))
+				{
+				}
+				CPoint where (e.xmotion.x, e.xmotion.y);
+				frame->onMouseMoved (where, CButtonState (buttonStateFromX (e.xmotion.state)));
+				break;
+			}
+			case KeyPress:
+			{
+				auto code = keyCodeFromX (e.xkey);
+				frame->onKeyDown (code);
+				break;
+			}
+			case KeyRelease:
+			{
+				auto code = keyCodeFromX (e.xkey);
+				frame->onKeyUp (code);
+				break;
+			}
+			default: break;
+		}
+	}
+
+	void paint ()
+	{
+		if (!frame->hasDirtyRegion ())
+			return;
+		int w = cairo_image_surface_get_width (backBuffer);
+		int h = cairo_image_surface_get_height (backBuffer);
+		CRect region;
+		{
+			CCairoDrawContext context (backBuffer, CRect (0, 0, w, h));
+			context.clearRect (frame->getDirtyRegion ());
+			region = frame->drawDirty (&context);
+			context.flush ();
+		}
+		cairo_t* cr = cairo_create (surface);
+		cairo_rectangle (cr, region.left, region.top, region.getWidth (), region.getHeight ());
+		cairo_clip (cr);
+		cairo_set_source_surface (cr, backBuffer, 0, 0);
+		cairo_set_operator (cr, CAIRO_OPERATOR_SOURCE);
+		cairo_paint (cr);
+		cairo_destroy (cr);
+		cairo_surface_flush (surface);
+		XFlush (display);
+	}
+
+	CFrame* frame;
+	Display* display;
+	Window window {0};
+	IRunLoop* runLoop;
+	RunLoopTimerService timerService;
+	DisplayEventHandler* eventHandler {nullptr};
+	cairo_surface_t* surface {nullptr};
+	cairo_surface_t* backBuffer {nullptr};
+	std::shared_ptr<bool> alive {std::make_shared<bool> (true)};
+	bool exposePending {false};
+	int32_t lastClickButton {0};
+	Time lastClickTime {0};
+	int lastClickX {0};
+	int lastClickY {0};
+};
+
+void PLUGIN_API DisplayEventHandler::onFDIsSet (Steinberg::Linux::FileDescriptor)
+{
+	if (owner)
+		owner->processEvents ();
+}
+
+} // namespace
+
+IPlatformFrame* createX11Frame (CFrame* frame, unsigned long parentWindow, X11FrameConfig* config)
+{
+	if (!frame || !parentWindow || !config || !config->runLoop)
+		return nullptr;
+	Display* display = XOpenDisplay (nullptr);
+	if (!display)
+		return nullptr;
+	return new X11Frame (frame, display, static_cast<Window> (parentWindow), config->runLoop);
+}
+
+} // namespace VSTGUI
