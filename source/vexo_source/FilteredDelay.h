@@ -9,6 +9,8 @@
 
 #include "plugin.h"
 
+#include <cmath>
+
 class CFilteredDelay : public CPlugIn {
 public:
     CFilteredDelay();
@@ -44,6 +46,10 @@ public:
     // Samples a line needs for the longest delay the effect can ask for (2001 ms) at a rate.
     static int lineLengthForSampleRate(int nSampleRate);
 
+    // One sample through the filter, the line and the wet/dry mix. Needs a line (prepared).
+    // Audio thread; no allocation, no locks.
+    inline float processSample(float x);
+
     CBiQuad m_LowPass;
     bool m_bExternalFeedback = false;       // feed the line with input + m_fExternalFeedbackSample
     float m_fExternalFeedbackSample = 0.0f;
@@ -60,3 +66,42 @@ public:
     float m_fFeedback_pct = 0.0f;
     float m_fWetLevel_pct = 0.0f;
 };
+
+inline float CFilteredDelay::processSample(float x)
+{
+    if (!std::isfinite(x))
+        x = 0.0f;
+    float y = m_LowPass.doBiQuad(x);
+    if (!std::isfinite(y)) {
+        // An overflow inside the filter must not lock it up.
+        m_LowPass.flushDelays();
+        y = 0.0f;
+    }
+
+    // The delay lies in 0 .. m_nLineLength, so its whole part converts exactly.
+    const float fDelay = m_fDelaySamples;
+    const int r = m_nReadPos;
+    const int w = m_nWritePos;
+    const int L = m_nLineLength;
+
+    float v = m_pDelayLine[r];
+    if (r == w && fDelay < 1.0f)
+        v = x; // the sample that is not written yet
+    const int p = r - 1 < 0 ? L - 1 : r - 1;
+    const float u = m_pDelayLine[p];
+    const float f = fDelay - static_cast<float>(static_cast<int>(fDelay));
+    const float fInterp = dLinTerp(0.0f, 1.0f, v, u, f);
+    const float o = fDelay == 0.0f ? y : fInterp;
+
+    float fToLine = m_bExternalFeedback ? x + m_fExternalFeedbackSample : y + m_fFeedbackGain * o;
+    if (!std::isfinite(fToLine))
+        fToLine = 0.0f; // keeps the feedback loop out of NaN for good
+    m_pDelayLine[w] = fToLine;
+
+    const float fWet = m_fWetGain * o;
+    const float fOut = static_cast<float>(static_cast<double>(fWet) + (1.0 - static_cast<double>(m_fWetGain)) * x);
+
+    m_nWritePos = w + 1 >= L ? 0 : w + 1;
+    m_nReadPos = r + 1 >= L ? 0 : r + 1;
+    return fOut;
+}

@@ -89,9 +89,39 @@ void CStDelayFil::SetDelayVariables(bool bCook)
     if (bCook) {
         m_LeftEngine.cookDelayVariables();
         m_RightEngine.cookDelayVariables();
-        m_LeftEngine.calculateLPFCoeffs(m_f_fc_Hz, m_f_Q);
-        m_RightEngine.calculateLPFCoeffs(m_f_fc_Hz, m_f_Q);
+        designLowPass();
     }
+}
+
+// Both engines get the low-pass design of the effect's Cutoff and Resonance. The design is the
+// same for both at one sample rate, so it is worked out once and copied; and it is worked out
+// again only when cutoff, resonance or rate have changed since the last time.
+void CStDelayFil::designLowPass()
+{
+    const float fCutoff_Hz = m_f_fc_Hz;
+    const float fQ = m_f_Q;
+    const int nSampleRate = m_LeftEngine.m_nSampleRate;
+    const bool bSameRate = m_RightEngine.m_nSampleRate == nSampleRate;
+    if (m_bLowPassDesigned && bSameRate && fCutoff_Hz == m_fDesignedCutoff_Hz && fQ == m_fDesignedQ &&
+        nSampleRate == m_nDesignedSampleRate)
+        return;
+
+    m_LeftEngine.calculateLPFCoeffs(fCutoff_Hz, fQ);
+    if (bSameRate) {
+        CBiQuad& left = m_LeftEngine.m_LowPass;
+        CBiQuad& right = m_RightEngine.m_LowPass;
+        right.m_f_a0 = left.m_f_a0;
+        right.m_f_a1 = left.m_f_a1;
+        right.m_f_a2 = left.m_f_a2;
+        right.m_f_b1 = left.m_f_b1;
+        right.m_f_b2 = left.m_f_b2;
+    } else {
+        m_RightEngine.calculateLPFCoeffs(fCutoff_Hz, fQ);
+    }
+    m_bLowPassDesigned = bSameRate;
+    m_fDesignedCutoff_Hz = fCutoff_Hz;
+    m_fDesignedQ = fQ;
+    m_nDesignedSampleRate = nSampleRate;
 }
 
 bool CStDelayFil::prepareForPlay()
@@ -102,6 +132,11 @@ bool CStDelayFil::prepareForPlay()
     SetDelayVariables(false);
     m_LeftEngine.prepareForPlay();
     m_RightEngine.prepareForPlay();
+    // The engines have designed their low-pass from the values just handed over.
+    m_bLowPassDesigned = true;
+    m_fDesignedCutoff_Hz = m_f_fc_Hz;
+    m_fDesignedQ = m_f_Q;
+    m_nDesignedSampleRate = m_nSampleRate;
     return CPlugIn::prepareForPlay();
 }
 
@@ -121,7 +156,7 @@ bool CStDelayFil::processAudioFrame(float* pIn, float* pOut, unsigned int uNumIn
         return true;
 
     // Inputs are read before anything is written, so in-place buffers work too.
-    float fIn0 = pIn[0];
+    const float fIn0 = pIn[0];
     const float fIn1 = uNumIn >= 2 ? pIn[1] : 0.0f;
     const bool bStereoOut = uNumOut == 2 && (uNumIn == 1 || uNumIn == 2);
     const float fRightIn = uNumIn == 2 ? fIn1 : fIn0;
@@ -135,17 +170,12 @@ bool CStDelayFil::processAudioFrame(float* pIn, float* pOut, unsigned int uNumIn
     }
 
     if (m_uActive == 0) {
-        float fOut0 = 0.0f;
-        m_LeftEngine.processAudioFrame(&fIn0, &fOut0, 1, 1);
-        pOut[0] = fOut0 * m_fVolume;
-        if (uNumIn == 1 && uNumOut == 2) {
+        // Each engine processes one channel (one input, one output).
+        pOut[0] = m_LeftEngine.processSample(fIn0) * m_fVolume;
+        if (uNumIn == 1 && uNumOut == 2)
             pOut[1] = fIn0 * m_fVolume; // the right output carries the unprocessed input
-        } else if (uNumIn == 2 && uNumOut == 2) {
-            float fIn = fIn1;
-            float fOut1 = 0.0f;
-            m_RightEngine.processAudioFrame(&fIn, &fOut1, 1, 1);
-            pOut[1] = fOut1 * m_fVolume;
-        }
+        else if (uNumIn == 2 && uNumOut == 2)
+            pOut[1] = m_RightEngine.processSample(fIn1) * m_fVolume;
     } else {
         pOut[0] = fIn0 * m_fVolume;
         if (bStereoOut)

@@ -49,6 +49,13 @@ public:
     unsigned int m_uActive = 0;      // "Active": 0 "On", otherwise "Off"
 
 private:
+    void designLowPass();
+
+    bool m_bLowPassDesigned = false;
+    float m_fDesignedCutoff_Hz = 0.0f;
+    float m_fDesignedQ = 0.0f;
+    int m_nDesignedSampleRate = 0;
+
     // Audio thread only: while a frame's smoothing steps run, each reported change just marks
     // the engines stale, and they are re-mapped once after the last step.
     bool m_bInSmoothingPass = false;

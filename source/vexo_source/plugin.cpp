@@ -116,6 +116,7 @@ bool CPlugIn::prepareForPlay()
     validateSampleRate();
     if (!m_ppControlTable)
         return true;
+    wakeSmoothing();
     const float fSampleRate = static_cast<float>(m_nSampleRate);
     for (unsigned int i = 0; i < m_uControlCount; ++i) {
         CUICtrl* pCtrl = m_ppControlTable[i];
@@ -298,6 +299,7 @@ void CPlugIn::writeDirect(CUICtrl* pCtrl, float fValue)
         *pCtrl->pDoubleVariable = fValue;
     pCtrl->fSmoothingTarget = fValue;
     pCtrl->paramSmoother.setSmootherState(fValue);
+    wakeSmoothing();
 }
 
 void CPlugIn::setNormalizedParameter(CUICtrl* pCtrl, float fNormalizedValue, bool bApplyDirectly)
@@ -319,18 +321,22 @@ void CPlugIn::setNormalizedParameter(CUICtrl* pCtrl, float fNormalizedValue, boo
     case floatData:
         if (!pCtrl->pFloatVariable)
             return;
-        if (pCtrl->bEnableParamSmoothing && !bApplyDirectly)
+        if (pCtrl->bEnableParamSmoothing && !bApplyDirectly) {
             pCtrl->fSmoothingTarget = fPlain;
-        else
+            wakeSmoothing();
+        } else {
             writeDirect(pCtrl, fPlain);
+        }
         break;
     case doubleData:
         if (!pCtrl->pDoubleVariable)
             return;
-        if (pCtrl->bEnableParamSmoothing && !bApplyDirectly)
+        if (pCtrl->bEnableParamSmoothing && !bApplyDirectly) {
             pCtrl->fSmoothingTarget = fPlain;
-        else
+            wakeSmoothing();
+        } else {
             writeDirect(pCtrl, fPlain);
+        }
         break;
     case UINTData: {
         if (!pCtrl->pUINTVariable)
@@ -402,18 +408,22 @@ void CPlugIn::setParameterValue(CUICtrl* pCtrl, float fValue)
     case floatData:
         if (!pCtrl->pFloatVariable)
             return;
-        if (pCtrl->bEnableParamSmoothing)
+        if (pCtrl->bEnableParamSmoothing) {
             pCtrl->fSmoothingTarget = fValue;
-        else
+            wakeSmoothing();
+        } else {
             writeDirect(pCtrl, fValue);
+        }
         break;
     case doubleData:
         if (!pCtrl->pDoubleVariable)
             return;
-        if (pCtrl->bEnableParamSmoothing)
+        if (pCtrl->bEnableParamSmoothing) {
             pCtrl->fSmoothingTarget = fValue;
-        else
+            wakeSmoothing();
+        } else {
             writeDirect(pCtrl, fValue);
+        }
         break;
     case UINTData: {
         if (!pCtrl->pUINTVariable)
@@ -465,22 +475,47 @@ void CPlugIn::smoothParameterValue(CUICtrl* pCtrl)
         userInterfaceChange(static_cast<int>(pCtrl->uControlId));
 }
 
-void CPlugIn::smoothParameterValues()
+// One step of one control; true while it may still move on later frames. A step that reports
+// no change has left the state where it was and the variable on the target, and the same step
+// would do so again: the control is at rest.
+inline bool CPlugIn::stepSmoothedControl(CUICtrl* pCtrl)
 {
-    if (!m_ppControlTable)
-        return;
-    for (unsigned int i = 0; i < m_uControlCount; ++i)
-        smoothParameterValue(m_ppControlTable[i]);
+    if (!pCtrl || !pCtrl->bEnableParamSmoothing)
+        return false;
+    if (pCtrl->uUserDataType == floatData && pCtrl->pFloatVariable) {
+        const bool bChanged = pCtrl->paramSmoother.smoothParameter(pCtrl->fSmoothingTarget, *pCtrl->pFloatVariable);
+        if (bChanged)
+            userInterfaceChange(static_cast<int>(pCtrl->uControlId));
+        return bChanged;
+    }
+    if (pCtrl->uUserDataType == doubleData && pCtrl->pDoubleVariable) {
+        const bool bChanged =
+            pCtrl->paramSmoother.smoothDoubleParameter(pCtrl->fSmoothingTarget, *pCtrl->pDoubleVariable);
+        if (bChanged)
+            userInterfaceChange(static_cast<int>(pCtrl->uControlId));
+        return bChanged;
+    }
+    return false;
+}
 
-    // Each joystick axis glides by its own flag; while either glides the effect hears the
-    // mix on every frame.
-    const bool bGlideX = m_JoystickXCtrl.bEnableParamSmoothing;
-    const bool bGlideY = m_JoystickYCtrl.bEnableParamSmoothing;
-    if (!bGlideX && !bGlideY)
-        return;
-    if (bGlideX)
+// A control at rest on its target would only write the target into its variable again: once
+// a pass finds every control so, the passes stop until a new value arrives.
+void CPlugIn::stepSmoothedControls(uint32_t uWake)
+{
+    bool bMoving = false;
+    for (unsigned int i = 0; i < m_uControlCount; ++i)
+        bMoving |= stepSmoothedControl(m_ppControlTable[i]);
+    if (!bMoving)
+        m_uSmoothingRestedAt = uWake;
+}
+
+// Each joystick axis glides by its own flag; while either glides the effect hears the mix on
+// every frame.
+void CPlugIn::stepJoystick()
+{
+    if (m_JoystickXCtrl.bEnableParamSmoothing)
         m_JoystickXCtrl.paramSmoother.smoothParameter(m_JoystickXCtrl.fSmoothingTarget, m_JoystickXCtrl.fJoystickValue);
-    if (bGlideY)
+    if (m_JoystickYCtrl.bEnableParamSmoothing)
         m_JoystickYCtrl.paramSmoother.smoothParameter(m_JoystickYCtrl.fSmoothingTarget, m_JoystickYCtrl.fJoystickValue);
     sendJoystickMix();
 }

@@ -9,6 +9,9 @@
 #include "pluginconstants.h"
 #include "pluginobjects.h"
 
+#include <atomic>
+#include <cstdint>
+
 // Bundle path and module handle, filled by the module entry; empty/null until then.
 extern char gPath[2048];
 extern void* moduleHandle;
@@ -61,7 +64,9 @@ public:
     float getParameterValue(unsigned int uIndex) const;
 
     // --- smoothing and vector joystick ------------------------------------------------------
-    void smoothParameterValues();
+    // Once per frame, on the audio thread: every smoothed control one step toward its target
+    // (each step that moves reports through userInterfaceChange), then the gliding joystick.
+    inline void smoothParameterValues();
     void smoothParameterValue(CUICtrl* pUICtrl);
     void setVectorJSXValue(float fValue, bool bDiamondFrame);
     void setVectorJSYValue(float fValue, bool bDiamondFrame);
@@ -133,11 +138,32 @@ protected:
 
     int m_nLastValidSampleRate = 44100;
 
+    // Smoothing rests while every smoothed control sits on its target. Each write of a target
+    // or of a smoothed variable (from either thread) bumps the wake count; the audio thread
+    // steps the controls until a whole pass finds all of them at rest under an unchanged count.
+    void wakeSmoothing() { m_uSmoothingWake.fetch_add(1, std::memory_order_acq_rel); }
+    std::atomic<uint32_t> m_uSmoothingWake{1};
+    uint32_t m_uSmoothingRestedAt = 0; // audio thread only
+
 public:
     static constexpr int kMaxSampleRate = 16777216; // 2^24: exact as a float, lines stay allocatable
 
 private:
+    void stepSmoothedControls(uint32_t uWake);
+    bool stepSmoothedControl(CUICtrl* pUICtrl);
+    void stepJoystick();
     void writeDirect(CUICtrl* pUICtrl, float fValue);
     void writeJoystickAxis(CUICtrl& axis, float fValue, bool bApplyDirectly);
     void sendJoystickMix();
 };
+
+inline void CPlugIn::smoothParameterValues()
+{
+    if (!m_ppControlTable)
+        return;
+    const uint32_t uWake = m_uSmoothingWake.load(std::memory_order_acquire);
+    if (uWake != m_uSmoothingRestedAt)
+        stepSmoothedControls(uWake);
+    if (m_JoystickXCtrl.bEnableParamSmoothing || m_JoystickYCtrl.bEnableParamSmoothing)
+        stepJoystick();
+}

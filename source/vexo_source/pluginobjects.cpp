@@ -27,46 +27,6 @@ void CFloatParamSmoother::setSmootherState(double dValue)
     m_dZLast = dValue;
 }
 
-bool CFloatParamSmoother::smoothParameter(float fTarget, float& fOutput)
-{
-    // At rest on the target already: stay there exactly (a step could move the state by a
-    // rounding step and report a change that is none).
-    if (m_fZ == fTarget && m_fZLast == fTarget) {
-        const bool bMoved = fOutput != fTarget;
-        fOutput = fTarget;
-        return bMoved;
-    }
-    m_fZ = fTarget * m_fB + m_fZ * m_fA;
-    if (m_fZ == m_fZLast) {
-        // Converged: the output takes the exact target. That last move is a change too, and
-        // is reported once so that whoever follows the output does not stop just short.
-        const bool bMoved = fOutput != fTarget;
-        fOutput = fTarget;
-        return bMoved;
-    }
-    m_fZLast = m_fZ;
-    fOutput = m_fZ;
-    return true;
-}
-
-bool CFloatParamSmoother::smoothDoubleParameter(double dTarget, double& dOutput)
-{
-    if (m_dZ == dTarget && m_dZLast == dTarget) {
-        const bool bMoved = dOutput != dTarget;
-        dOutput = dTarget;
-        return bMoved;
-    }
-    m_dZ = dTarget * m_dB + m_dZ * m_dA;
-    if (m_dZ == m_dZLast) {
-        const bool bMoved = dOutput != dTarget;
-        dOutput = dTarget;
-        return bMoved;
-    }
-    m_dZLast = m_dZ;
-    dOutput = m_dZ;
-    return true;
-}
-
 // ---------------------------------------------------------------------------------------------
 // CUICtrl
 

@@ -1,6 +1,8 @@
 // Value mappings and small numeric helpers shared by the framework, the binding and the editor.
 #pragma once
 
+#include <cfloat>
+
 // Smallest magnitude a recursive DSP state keeps; anything at or below it (all subnormals and
 // FLT_MIN itself, since this double lies just above FLT_MIN) is flushed to zero.
 static constexpr double kFlushBelow = 1.175494351e-38;
@@ -15,13 +17,13 @@ float calcSliderVariable(float fLow, float fHigh, float fPlain);
 double bipolarToUnipolar(double dValue);
 double unipolarToBipolar(double dValue);
 
-// y with tiny values flushed to zero exactly as the recursive sections need it.
+// y with tiny values flushed to zero exactly as the recursive sections need it: every value of
+// magnitude up to and including FLT_MIN becomes +0 (the same set the comparison against
+// kFlushBelow in double selects); -0 and everything larger pass unchanged.
 inline float flushTinyValue(float y)
 {
-    const double d = y;
-    if (d > 0.0 && d < kFlushBelow)
-        return 0.0f;
-    if (d < 0.0 && d > -kFlushBelow)
+    const float fMagnitude = y < 0.0f ? -y : y;
+    if (fMagnitude <= FLT_MIN && y != 0.0f)
         return 0.0f;
     return y;
 }

@@ -576,8 +576,9 @@ TEST(EffectSafety, DirectlyWrittenPresetHoldsWhileProcessing)
         EXPECT_EQ(fx.getParameterValue(i), static_cast<float>(fx.getUICtrlByListIndex(i)->dPresetData[7])) << i;
 }
 
-// The effect re-maps its engines once per frame after all smoothing steps; a straightforward
-// effect re-maps on every step. Both must produce the same bits.
+// The effect re-maps its engines once per frame after all smoothing steps and designs the
+// low-pass once for both; a straightforward effect re-maps, re-cooks and re-designs each engine
+// on every step. Both must produce the same bits.
 namespace {
 
 class CPerStepRemap : public CStDelayFil {
@@ -585,7 +586,11 @@ public:
     bool userInterfaceChange(int) override
     {
         ++m_nRemaps;
-        SetDelayVariables(true);
+        SetDelayVariables(false);
+        m_LeftEngine.cookDelayVariables();
+        m_RightEngine.cookDelayVariables();
+        m_LeftEngine.calculateLPFCoeffs(m_f_fc_Hz, m_f_Q);
+        m_RightEngine.calculateLPFCoeffs(m_f_fc_Hz, m_f_Q);
         return true;
     }
     long m_nRemaps = 0;
