@@ -31,6 +31,12 @@ bool startsWith (const char* text, const char* prefix)
 
 } // namespace
 
+bool CRun::exitedWith (int nCode) const
+{
+	const bool bSanitizerReport = m_sErr.find ("Sanitizer") != std::string::npos && m_sErr.find ("ERROR: ") != std::string::npos;
+	return m_nSignal == 0 && m_nExitCode == nCode && !bSanitizerReport;
+}
+
 std::string CRun::describe () const
 {
 	std::string text = m_nSignal != 0 ? "killed by signal " + std::to_string (m_nSignal)

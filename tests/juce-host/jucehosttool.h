@@ -15,7 +15,9 @@ struct CRun
 	std::string m_sOut;
 	std::string m_sErr;
 
-	bool exitedWith (int nCode) const { return m_nSignal == 0 && m_nExitCode == nCode; }
+	/** Exited normally with this code and without a sanitizer report (which may exit with any
+	    code, 1 included). */
+	bool exitedWith (int nCode) const;
 	std::string describe () const; // exit status and stderr, for failure messages
 };
 

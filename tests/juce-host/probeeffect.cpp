@@ -11,6 +11,7 @@
 #include "public.sdk/source/vst/vstsinglecomponenteffect.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -43,6 +44,8 @@ public:
 
 	tresult PLUGIN_API initialize (FUnknown* context) override
 	{
+		if (std::getenv (ProbeIds::kCrashEnv) != nullptr)
+			std::raise (SIGSEGV);
 		const tresult result = SingleComponentEffect::initialize (context);
 		if (result != kResultOk)
 			return result;

@@ -31,5 +31,6 @@ constexpr int32_t kStateVersion = 1;
 constexpr char kFailInitEnv[] = "JUCE_HOST_PROBE_FAIL_INIT";       // InitModule answers false
 constexpr char kThrowEnv[] = "JUCE_HOST_PROBE_THROW";              // creating the effect throws
 constexpr char kForgetStateEnv[] = "JUCE_HOST_PROBE_FORGET_STATE"; // setState accepts but ignores
+constexpr char kCrashEnv[] = "JUCE_HOST_PROBE_CRASH";              // initialize raises SIGSEGV
 
 } // namespace ProbeIds

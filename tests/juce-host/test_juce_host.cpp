@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -491,6 +492,20 @@ TEST (JuceHostProbe, StateReportsWhatDoesNotComeBackAndFails)
 	EXPECT_EQ (keyValue (forgetful.m_sOut, "restored_params_match"), "no");
 	EXPECT_EQ (keyValues (forgetful.m_sOut, "param_mismatch"), (std::vector<std::string> {"0\t0\t0.25\t0.5"}));
 	EXPECT_EQ (keyValue (forgetful.m_sOut, "processed_state_identical"), "no");
+}
+
+TEST (JuceHostProbe, ACrashIsReportedAndStillEndsTheProcessWithItsSignal)
+{
+	const CRun r = run ({"scan", PROBE_BUNDLE}, {std::string (ProbeIds::kCrashEnv) + "=1"});
+	if (contains (r.m_sErr, "Sanitizer"))
+	{
+		// Under a sanitizer its own handler reports the crash; the tool leaves it in place.
+		EXPECT_FALSE (r.m_nSignal == 0 && r.m_nExitCode == kExitOk) << r.describe ();
+		return;
+	}
+	EXPECT_EQ (r.m_nSignal, SIGSEGV) << r.describe ();
+	EXPECT_TRUE (contains (r.m_sErr, "tarnwick-juce-host: error: crashed with signal " + std::to_string (SIGSEGV) + "\n"))
+	    << r.m_sErr;
 }
 
 #endif // PROBE_BUNDLE

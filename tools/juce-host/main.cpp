@@ -78,18 +78,23 @@
 //   0 done (state: the round trip held)   1 state: the round trip did not hold
 //   2 bad arguments   3 the bundle is missing, not loadable, or the plug-in failed
 //   4 a WAV file could not be read or written
+// A crash prints "tarnwick-juce-host: error: crashed with signal <n>" and then ends the process
+// with that signal, as an unhandled crash would.
 
 #include "wavfile.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <dlfcn.h>
+#include <signal.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -769,10 +774,50 @@ int runCommand (const COptions& options)
 	return runState (options);
 }
 
+//---------------------------------------------------------------------------------------------
+// Crashes
+
+void reportCrash (int nSignal)
+{
+	// Only async-signal-safe calls here.
+	char text[96] = "tarnwick-juce-host: error: crashed with signal ";
+	size_t uLength = std::strlen (text);
+	char digits[4];
+	int nDigits = 0;
+	for (int n = nSignal; n > 0 && nDigits < 3; n /= 10)
+		digits[nDigits++] = static_cast<char> ('0' + n % 10);
+	while (nDigits > 0)
+		text[uLength++] = digits[--nDigits];
+	text[uLength++] = '\n';
+	ssize_t nWritten = write (STDERR_FILENO, text, uLength);
+	(void) nWritten;
+	// The handler was installed with SA_RESETHAND: raising again ends the process with the
+	// signal's own status, so callers still see that it crashed.
+	raise (nSignal);
+}
+
+// A crash (most likely inside the plug-in) says so on stderr before the process ends with the
+// signal. Signals that already have a handler (a sanitizer's) keep it.
+void installCrashReports ()
+{
+	for (int nSignal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+	{
+		struct sigaction current {};
+		if (sigaction (nSignal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+			continue;
+		struct sigaction action {};
+		action.sa_handler = reportCrash;
+		sigemptyset (&action.sa_mask);
+		action.sa_flags = SA_RESETHAND | SA_NODEFER;
+		sigaction (nSignal, &action, nullptr);
+	}
+}
+
 } // namespace
 
 int main (int argc, char** argv)
 {
+	installCrashReports ();
 	const std::vector<std::string> args (argv + 1, argv + argc);
 	int nExitCode = kExitOk;
 	try
