@@ -22,6 +22,24 @@ void settle(CTestPlugIn& p, int nFrames = 20000)
 
 } // namespace
 
+namespace {
+
+struct MessageZero {
+    GUI_PARAMETER in[7] = {};
+    HOST_TRANSPORT_INFO transport = {};
+    PROCESS_INFO info = {};
+    MessageZero()
+    {
+        transport.uSamplePosition = 12345;
+        transport.dBPM = 97.0;
+        info.pInGUIParameters = in;
+        info.pHostInfo = &transport;
+        info.uNumEntries = 7;
+    }
+};
+
+} // namespace
+
 // --- construction -------------------------------------------------------------------------------
 
 TEST(PlugIn, ObjectWithoutControlsAnswersNeutrally)
@@ -273,6 +291,28 @@ TEST(Smoothing, PrepareForPlayPutsEverySmootherAtRestOnItsVariable)
     EXPECT_TRUE(p.changes.empty()) << "nothing glides until a new target arrives";
 }
 
+TEST(Smoothing, ARestingControlGlidesAgainWhenANewTargetArrives)
+{
+    CTestPlugIn p;
+    p.prepareForPlay();
+    settle(p, 100); // every control at rest
+    p.changes.clear();
+    p.setParameterValue(CTestPlugIn::kFloat, 0.5f);
+    p.smoothParameterValues();
+    EXPECT_GT(p.m_fFloat, 0.0f);
+    settle(p);
+    EXPECT_EQ(p.m_fFloat, 0.5f);
+
+    MessageZero m;
+    m.in[CTestPlugIn::kDouble].bChanged = true;
+    m.in[CTestPlugIn::kDouble].fNormalizedValue = 1.0f;
+    p.processTessivaMessage(PROCESS_MESSAGE_UPDATE_PARAMETERS, m.info);
+    p.smoothParameterValues();
+    EXPECT_GT(p.m_dDouble, 0.0);
+    settle(p, 40000);
+    EXPECT_EQ(p.m_dDouble, 1.0);
+}
+
 // Writes that go around the smoother (apply-directly, a restored state, a sample-accurate
 // update) must hold: the next smoothing steps may not lead the variable back to the old target.
 TEST(Smoothing, DirectWriteHoldsAgainstTheOldTarget)
@@ -391,23 +431,6 @@ TEST(SampleAccurate, NoQueuesChangeNothing)
 
 // --- messages ------------------------------------------------------------------------------------
 
-namespace {
-
-struct MessageZero {
-    GUI_PARAMETER in[7] = {};
-    HOST_TRANSPORT_INFO transport = {};
-    PROCESS_INFO info = {};
-    MessageZero()
-    {
-        transport.uSamplePosition = 12345;
-        transport.dBPM = 97.0;
-        info.pInGUIParameters = in;
-        info.pHostInfo = &transport;
-        info.uNumEntries = 7;
-    }
-};
-
-} // namespace
 
 TEST(Message, ZeroWithAWrongEntryCountChangesNothing)
 {
