@@ -296,6 +296,13 @@ public:
     bool setSpeakerArrangement(VstSpeakerArrangement* input, VstSpeakerArrangement* output) override
     {
         ++setArrangementCalls;
+        // Reads every speaker the arrangements claim, as a wrapper mapping them would.
+        for (VstSpeakerArrangement* arrangement : {input, output})
+        {
+            const VstSpeakerProperties* speakers = arrangement->speakers;
+            for (VstInt32 i = 0; i < arrangement->numChannels; ++i)
+                speakerTypes += speakers[i].type;
+        }
         return input->numChannels == 2 && output->numChannels == 2;
     }
 
@@ -342,6 +349,7 @@ public:
     int setProgramCalls = 0;
     int setChunkCalls = 0;
     int setArrangementCalls = 0;
+    VstInt32 speakerTypes = 0;
     int midiEvents = 0;
     int bypass = -1;
 };
