@@ -202,7 +202,7 @@ bool CFilteredDelay::initUI()
     if (m_UIControlList.count() > 0)
         return true;
 
-    struct ControlSpec {
+    struct ControlDecl {
         unsigned int uId;
         const char* pName;
         const char* pUnits;
@@ -212,7 +212,7 @@ bool CFilteredDelay::initUI()
         float fHigh;
         float fDefault;
     };
-    const ControlSpec controls[] = {
+    const ControlDecl controls[] = {
         {0, "Cutoff", "Hz", "m_f_fc_Hz", &m_f_fc_Hz, 10.0f, 16000.0f, 16000.0f},
         {1, "Resonance", "%", "m_f_Q", &m_f_Q, 0.5f, 5.0f, 0.5f},
         {2, "Delay", "mSec", "m_fDelay_ms", &m_fDelay_ms, 0.0f, 2000.0f, 0.0f},
@@ -220,27 +220,27 @@ bool CFilteredDelay::initUI()
         {4, "Wet/Dry", "%", "m_fWetLevel_pct", &m_fWetLevel_pct, 0.0f, 100.0f, 50.0f},
     };
 
-    for (const ControlSpec& spec : controls) {
-        *spec.pVariable = spec.fDefault;
-        PaddedUnits units(spec.pUnits);
+    for (const ControlDecl& decl : controls) {
+        *decl.pVariable = decl.fDefault;
+        PaddedUnits units(decl.pUnits);
         CUICtrl ctrl;
         ctrl.uControlType = FILTER_CONTROL_CONTINUOUSLY_VARIABLE;
-        ctrl.uControlId = spec.uId;
+        ctrl.uControlId = decl.uId;
         ctrl.bLogSlider = false;
         ctrl.bVoltOctaveSlider = false;
-        ctrl.fLowLimit = spec.fLow;
-        ctrl.fHighLimit = spec.fHigh;
+        ctrl.fLowLimit = decl.fLow;
+        ctrl.fHighLimit = decl.fHigh;
         ctrl.uUserDataType = floatData;
         ctrl.fInitUserIntValue = 0.0f;
-        ctrl.fInitUserFloatValue = spec.fDefault;
+        ctrl.fInitUserFloatValue = decl.fDefault;
         ctrl.fInitUserDoubleValue = 0.0f;
         ctrl.fInitUserUINTValue = 0.0f;
-        ctrl.pFloatVariable = spec.pVariable;
-        ctrl.cControlName = const_cast<char*>(spec.pName);
+        ctrl.pFloatVariable = decl.pVariable;
+        ctrl.cControlName = const_cast<char*>(decl.pName);
         ctrl.cControlUnits = units.text;
-        ctrl.cVariableName = const_cast<char*>(spec.pVariableName);
+        ctrl.cVariableName = const_cast<char*>(decl.pVariableName);
         ctrl.cEnumeratedList = const_cast<char*>("SEL1,SEL2,SEL3");
-        ctrl.dPresetData[0] = spec.fDefault;
+        ctrl.dPresetData[0] = decl.fDefault;
         ctrl.bSpareFlag1 = false;
         ctrl.bMIDIControl = false;
         ctrl.uMIDIControlCommand = 0xB0;
@@ -273,12 +273,12 @@ bool CFilteredDelay::initUI()
     std::memset(m_uSpareOptionTable3, 0, sizeof(m_uSpareOptionTable3));
     std::memset(m_pVectorJSProgram, 0, sizeof(float) * kJoystickProgramSize);
 
-    struct AxisSpec {
+    struct AxisDecl {
         CUICtrl* pAxis;
         const char* pName;
         unsigned int uController;
     };
-    for (const AxisSpec& axis : {AxisSpec{&m_JoystickXCtrl, "MIDI JS X", 16}, AxisSpec{&m_JoystickYCtrl, "MIDI JS Y", 17}}) {
+    for (const AxisDecl& axis : {AxisDecl{&m_JoystickXCtrl, "MIDI JS X", 16}, AxisDecl{&m_JoystickYCtrl, "MIDI JS Y", 17}}) {
         CUICtrl ctrl(*axis.pAxis);
         ctrl.cControlName = const_cast<char*>(axis.pName);
         ctrl.uControlId = 0;

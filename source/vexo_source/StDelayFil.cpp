@@ -236,7 +236,7 @@ bool CStDelayFil::initUI()
     if (m_UIControlList.count() > 0)
         return true;
 
-    struct ControlSpec {
+    struct ControlDecl {
         unsigned int uId;
         unsigned int uType;
         const char* pName;
@@ -249,7 +249,7 @@ bool CStDelayFil::initUI()
         float fDefault;
         const char* pEnumList;
     };
-    const ControlSpec controls[10] = {
+    const ControlDecl controls[10] = {
         {0, FILTER_CONTROL_CONTINUOUSLY_VARIABLE, "Delay", "mSec", "m_fDelay_ms", &m_fDelay_ms, nullptr, 0.0f,
          2000.0f, 0.0f, "SEL1,SEL2,SEL3"},
         {1, FILTER_CONTROL_CONTINUOUSLY_VARIABLE, "Feedback", "%", "m_fFeedback_pct", &m_fFeedback_pct, nullptr,
@@ -274,35 +274,35 @@ bool CStDelayFil::initUI()
 
     int nListIndex = 0;
     for (int c = 0; c < 10; ++c) {
-        const ControlSpec& spec = controls[c];
-        const bool bContinuous = spec.uType == FILTER_CONTROL_CONTINUOUSLY_VARIABLE;
+        const ControlDecl& decl = controls[c];
+        const bool bContinuous = decl.uType == FILTER_CONTROL_CONTINUOUSLY_VARIABLE;
         if (bContinuous)
-            *spec.pFloat = spec.fDefault;
+            *decl.pFloat = decl.fDefault;
         else
-            *spec.pUINT = static_cast<unsigned int>(spec.fDefault);
+            *decl.pUINT = static_cast<unsigned int>(decl.fDefault);
 
         CUICtrl ctrl;
-        ctrl.uControlType = spec.uType;
-        ctrl.uControlId = spec.uId;
+        ctrl.uControlType = decl.uType;
+        ctrl.uControlId = decl.uId;
         ctrl.bLogSlider = false;
         ctrl.bVoltOctaveSlider = false;
-        ctrl.fLowLimit = spec.fLow;
-        ctrl.fHighLimit = spec.fHigh;
+        ctrl.fLowLimit = decl.fLow;
+        ctrl.fHighLimit = decl.fHigh;
         ctrl.uUserDataType = bContinuous ? floatData : UINTData;
         ctrl.fInitUserIntValue = 0.0f;
-        ctrl.fInitUserFloatValue = bContinuous ? spec.fDefault : 0.0f;
+        ctrl.fInitUserFloatValue = bContinuous ? decl.fDefault : 0.0f;
         ctrl.fInitUserDoubleValue = 0.0f;
-        ctrl.fInitUserUINTValue = bContinuous ? 0.0f : spec.fDefault;
-        ctrl.pFloatVariable = spec.pFloat;
-        ctrl.pUINTVariable = spec.pUINT;
-        ctrl.cControlName = const_cast<char*>(spec.pName);
-        ctrl.cControlUnits = const_cast<char*>(spec.pUnits);
-        ctrl.cVariableName = const_cast<char*>(spec.pVariableName);
-        ctrl.cEnumeratedList = const_cast<char*>(spec.pEnumList);
+        ctrl.fInitUserUINTValue = bContinuous ? 0.0f : decl.fDefault;
+        ctrl.pFloatVariable = decl.pFloat;
+        ctrl.pUINTVariable = decl.pUINT;
+        ctrl.cControlName = const_cast<char*>(decl.pName);
+        ctrl.cControlUnits = const_cast<char*>(decl.pUnits);
+        ctrl.cVariableName = const_cast<char*>(decl.pVariableName);
+        ctrl.cEnumeratedList = const_cast<char*>(decl.pEnumList);
         ctrl.fSmoothingTime_ms = 100.0f;
         ctrl.bEnableParamSmoothing = bContinuous;
         // At rest the target is the value itself.
-        ctrl.fSmoothingTarget = spec.fDefault;
+        ctrl.fSmoothingTarget = decl.fDefault;
         for (int slot = 0; slot < kNumPresetSlots; ++slot)
             ctrl.dPresetData[slot] = kPresets[c][slot];
         ctrl.bSpareFlag1 = false;
@@ -348,14 +348,14 @@ bool CStDelayFil::initUI()
     std::memset(m_uSpareOptionTable3, 0, sizeof(m_uSpareOptionTable3));
     std::memset(m_pVectorJSProgram, 0, sizeof(float) * kJoystickProgramSize);
 
-    struct AxisSpec {
+    struct AxisDecl {
         CUICtrl* pAxis;
         const char* pName;
         unsigned int uId;
         unsigned int uController;
     };
-    for (const AxisSpec& axis : {AxisSpec{&m_JoystickXCtrl, "MIDI JS X", VECTOR_JOYSTICK_X_CONTROL, 16},
-                                 AxisSpec{&m_JoystickYCtrl, "MIDI JS Y", VECTOR_JOYSTICK_Y_CONTROL, 17}}) {
+    for (const AxisDecl& axis : {AxisDecl{&m_JoystickXCtrl, "MIDI JS X", VECTOR_JOYSTICK_X_CONTROL, 16},
+                                 AxisDecl{&m_JoystickYCtrl, "MIDI JS Y", VECTOR_JOYSTICK_Y_CONTROL, 17}}) {
         CUICtrl ctrl(*axis.pAxis);
         ctrl.cControlName = const_cast<char*>(axis.pName);
         ctrl.uControlId = axis.uId;

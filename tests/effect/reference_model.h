@@ -1,5 +1,5 @@
 // A small, independent model of one filtered-delay channel, written straight from the
-// arithmetic the engine is specified with: the low-pass design, the direct-form section and a
+// arithmetic the engine is built on: the low-pass design, the direct-form section and a
 // fractional read from the history of everything written into the line.
 #pragma once
 
