@@ -221,8 +221,8 @@ inline size_t textLimitOf(VstInt32 opcode)
     switch (opcode)
     {
         case effOpGetParamLabel:
-        case effOpGetParamDisplay:
-        case effOpGetParamName: return kVstParamTextLen;
+        case effOpGetParamDisplay: return kVstParamTextLen;
+        case effOpGetParamName: return kVstParamNameLen;
         case effOpGetProgramName:
         case effOpGetProgramNameIndexed: return kVstProgramNameLen;
         case effOpGetEffectName: return kVstEffectNameLen;

@@ -63,7 +63,9 @@ static_assert(kIdentifyAnswer == 0x4E764566, "identify answer");
 //------------------------------------------------------------------------------------------------
 enum VstTextLimits
 {
-    kVstParamTextLen = 8,     // parameter names, labels and display texts
+    kVstParamTextLen = 8,     // parameter labels and display texts
+    kVstParamNameLen = 8,     // parameter names; longer names go through the parameter
+                              // properties' label (kVstRecordNameSize)
     kVstProgramNameLen = 24,  // program names
     kVstEffectNameLen = 32,   // the effect's name
     kVstVendorTextLen = 64,   // vendor string, also the host's vendor string

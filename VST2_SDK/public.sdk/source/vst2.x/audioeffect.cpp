@@ -169,7 +169,7 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
             return 0;
         case effOpGetParamName:
             if (isParameterIndex(index))
-                answerText(ptr, kVstParamTextLen, false, [this, index](char* text) {
+                answerText(ptr, kVstParamNameLen, false, [this, index](char* text) {
                     getParameterName(index, text);
                     return VstIntPtr(0);
                 });
