@@ -150,7 +150,7 @@ std::string tempPath (const char* name)
 
 } // namespace
 
-TEST (WavReader, DecodesEachSampleFormatToFullScaleFloats)
+TEST (JuceHostWavReader, DecodesEachSampleFormatToFullScaleFloats)
 {
 	struct Case
 	{
@@ -178,7 +178,7 @@ TEST (WavReader, DecodesEachSampleFormatToFullScaleFloats)
 	}
 }
 
-TEST (WavReader, WalksChunksWhereverTheyStand)
+TEST (JuceHostWavReader, WalksChunksWhereverTheyStand)
 {
 	// An odd-sized chunk (with its pad byte) before the format, and the data before the format.
 	Bytes chunks;
@@ -188,7 +188,7 @@ TEST (WavReader, WalksChunksWhereverTheyStand)
 	EXPECT_EQ (parsed (riff (chunks)), (std::vector<std::vector<float>> {{0.5f}}));
 }
 
-TEST (WavReader, ReadsTheWholeFramesOfADataChunkThatClaimsTooMuch)
+TEST (JuceHostWavReader, ReadsTheWholeFramesOfADataChunkThatClaimsTooMuch)
 {
 	// A writer that never fixed its sizes: the data chunk claims 4 GB; 2.5 frames are there.
 	Bytes chunks;
@@ -197,7 +197,7 @@ TEST (WavReader, ReadsTheWholeFramesOfADataChunkThatClaimsTooMuch)
 	EXPECT_EQ (parsed (riff (chunks)), (std::vector<std::vector<float>> {{0.5f, 0.25f}, {-0.5f, -0.25f}}));
 }
 
-TEST (WavReader, RefusesWhatItCannotReadAndSaysWhy)
+TEST (JuceHostWavReader, RefusesWhatItCannotReadAndSaysWhy)
 {
 	Bytes noFormat;
 	appendChunk (noFormat, "data", {0, 0});
@@ -237,7 +237,7 @@ TEST (WavReader, RefusesWhatItCannotReadAndSaysWhy)
 	}
 }
 
-TEST (WavReader, ReportsAMissingFile)
+TEST (JuceHostWavReader, ReportsAMissingFile)
 {
 	jucehost::CWavAudio audio;
 	std::string error;
@@ -245,7 +245,7 @@ TEST (WavReader, ReportsAMissingFile)
 	EXPECT_FALSE (error.empty ());
 }
 
-TEST (WavWriter, WritesAFloatFileWithThePlainHeaderAndItsSizesFilledIn)
+TEST (JuceHostWavWriter, WritesAFloatFileWithThePlainHeaderAndItsSizesFilledIn)
 {
 	const std::string path = tempPath ("writer.wav");
 	const float left[5] = {0.0f, 0.5f, -1.0f, 0.25f, 2.0f};
@@ -283,7 +283,7 @@ TEST (WavWriter, WritesAFloatFileWithThePlainHeaderAndItsSizesFilledIn)
 	std::remove (path.c_str ());
 }
 
-TEST (WavWriter, LeavesNoFileWhenNotFinished)
+TEST (JuceHostWavWriter, LeavesNoFileWhenNotFinished)
 {
 	const std::string path = tempPath ("unfinished.wav");
 	{
@@ -298,7 +298,7 @@ TEST (WavWriter, LeavesNoFileWhenNotFinished)
 	EXPECT_NE (access (path.c_str (), F_OK), 0);
 }
 
-TEST (WavWriter, ReportsAPathItCannotCreate)
+TEST (JuceHostWavWriter, ReportsAPathItCannotCreate)
 {
 	jucehost::CWavWriter writer;
 	std::string error;
@@ -306,7 +306,7 @@ TEST (WavWriter, ReportsAPathItCannotCreate)
 	EXPECT_FALSE (error.empty ());
 }
 
-TEST (WavWriter, RefusesMoreFramesThanTheRiffSizesCanHold)
+TEST (JuceHostWavWriter, RefusesMoreFramesThanTheRiffSizesCanHold)
 {
 	// 32-bit sizes: the data of a stereo float file ends at 4 GB minus the 36 header bytes counted.
 	EXPECT_EQ (jucehost::CWavWriter::maxFrames (2), (0xFFFFFFFFull - 36) / 8);
