@@ -12,8 +12,9 @@
 //   tarnwick-juce-host state  <Name.vst3> [--rate <Hz>] [--block <frames>]
 //                             [--param <index|name>=<value>]... [--program <n>]
 //
-// The bundle is the folder Name.vst3 holding Contents/<machine>-linux/Name.so. Options take their
-// value as the next argument. --param takes a parameter's index as listed by `params` (all digits)
+// The bundle is the folder Name.vst3 holding Contents/<machine>-linux/Name.so; params, render and
+// state use its first audio effect class. Everything runs on the calling thread, which JUCE makes
+// its message thread. Options take their value as the next argument. --param takes a parameter's index as listed by `params` (all digits)
 // or its exact name, and a normalised value in [0, 1]; it may be repeated. --program chooses one
 // of the plug-in's programs (0-based). --rate is a whole number of hertz; --block is the most
 // frames per process call (default 256).
@@ -36,10 +37,9 @@
 //   category: <sub-categories, e.g. Fx|Delay>
 //   format: VST3
 //   file: <absolute bundle path>
-//   unique_id: 0x<8 hex digits>       JUCE's id: h = 0; for each 32-bit word w of the class ID
-//   deprecated_uid: 0x<8 hex digits>  (as FUID::getLong1..4 give them) h = h * 31 + w, modulo 2^32;
-//                                     the deprecated one does the same over the 16 raw ID bytes
-//                                     taken as signed chars
+//   unique_id: 0x<8 hex digits>       JUCE's ID: h = h * 31 + w (modulo 2^32, from h = 0) over
+//                                     the class ID's four 32-bit words as FUID::getLong1..4 give them
+//   deprecated_uid: 0x<8 hex digits>  the same over the class ID's 16 bytes taken as signed chars
 //   identifier: <JUCE's identifier string>
 //   is_instrument: yes|no
 //   num_input_channels: <n>           channels of the buses that are active by default
@@ -56,7 +56,8 @@
 // render: writes the WAV file (32-bit float, 2 channels, the 44-byte header), then key lines
 //   out: <absolute path>   sample_rate: <Hz>   block: <frames>   frames: <n>
 //   latency_samples: <n>   tail_seconds: <s, inf for an infinite tail>   non_finite_samples: <n>
-//   The plug-in is prepared at the rate and block size, the program is chosen and handed to the
+//   The plug-in is prepared at the rate and block size (realtime mode, 32-bit, a process context
+//   that carries only the sample rate, an empty event list), the program is chosen and handed to the
 //   processor in a block of zero frames, then the parameters are set; they reach the processor
 //   at offset 0 of the first audio block. Input: the WAV file (mono feeds both channels; its rate
 //   is the default rate and --rate must agree with it), a unit impulse at frame 0 on both
