@@ -1,0 +1,540 @@
+// Processor: the audio thread's side. One block: what the UI thread handed over, the host's
+// parameter changes, transport, MIDI events, the effect frame by frame (or the whole block),
+// bypass, silence flags and meters. Nothing here locks, allocates, logs or waits.
+#include "VSTProcessor.h"
+
+#include "pluginterfaces/vst/ivstmidicontrollers.h"
+#include "pluginterfaces/vst/ivstprocesscontext.h"
+#include "pluginterfaces/vst/vstspeaker.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace Steinberg {
+namespace Vst {
+namespace Vava2VOR3 {
+
+namespace {
+
+// Host values arrive as 0..1 but nothing enforces it.
+bool saneHostValue(double& v)
+{
+    if (!std::isfinite(v))
+        return false;
+    v = v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
+    return true;
+}
+
+// A MIDI data byte from a 0..1 value.
+unsigned int unipolarToMIDI(float x)
+{
+    return static_cast<unsigned int>(static_cast<double>(x) * 127.0);
+}
+
+unsigned char velocityToMIDI(float fVelocity)
+{
+    double d = static_cast<double>(fVelocity) * 127.0;
+    if (!(d > 0.0))
+        d = 0.0;
+    if (d > 255.0)
+        d = 255.0;
+    return static_cast<unsigned char>(static_cast<int>(d));
+}
+
+uint64 channelBits(int32 nChannels)
+{
+    return nChannels >= 64 ? ~uint64(0) : ((uint64(1) << nChannels) - 1);
+}
+
+bool isAllZero(const float* p, int32 n)
+{
+    for (int32 i = 0; i < n; ++i)
+        if (p[i] != 0.0f)
+            return false;
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+int Processor::getSampleFramesSizeInBytes(const ProcessSetup& setup, int nNumSamples)
+{
+    return setup.symbolicSampleSize == kSample32 ? nNumSamples * 4 : nNumSamples * 8;
+}
+
+float** Processor::getChannelBuffersPointer(const ProcessSetup&, const AudioBusBuffers& bus)
+{
+    return bus.channelBuffers32;
+}
+
+tresult PLUGIN_API Processor::process(ProcessData& data)
+{
+    if (!m_pVEXOPlugIn)
+        return kResultFalse;
+
+    applyPendingValues_rt();
+    // Hosts flush parameter changes with blocks that carry no audio: apply them regardless.
+    doControlUpdate(data);
+
+    const bool bOutputOnly = m_pVEXOPlugIn->m_bOutputOnlyPlugIn;
+    const int32 nSamples = data.numSamples;
+    if (!data.outputs || data.numOutputs <= 0 || nSamples <= 0) {
+        publishSnapshot_rt();
+        return kResultOk;
+    }
+
+    AudioBusBuffers& outBus = data.outputs[0];
+    float** ppOutChannels = getChannelBuffersPointer(processSetup, outBus);
+    const int32 nOutChannels = ppOutChannels ? outBus.numChannels : 0;
+    AudioBusBuffers* pInBus = (!bOutputOnly && data.inputs && data.numInputs > 0) ? &data.inputs[0] : nullptr;
+    float** ppInChannels = pInBus ? getChannelBuffersPointer(processSetup, *pInBus) : nullptr;
+    const int32 nInChannels = ppInChannels ? pInBus->numChannels : 0;
+    const int nBytes = getSampleFramesSizeInBytes(processSetup, nSamples);
+
+    // The effect's frames carry the bus arrangement's channels (one or two); never more than
+    // the host gave buffers for.
+    SpeakerArrangement arr = SpeakerArr::kStereo;
+    getBusArrangement(kOutput, 0, arr);
+    int32 nChannels = SpeakerArr::getChannelCount(arr);
+    if (nChannels > 2)
+        nChannels = 2;
+    if (nChannels > nOutChannels)
+        nChannels = nOutChannels;
+
+    // Output channels the effect does not write are cleared.
+    for (int32 c = nChannels; c < nOutChannels; ++c) {
+        if (ppOutChannels[c])
+            std::memset(ppOutChannels[c], 0, static_cast<std::size_t>(nBytes));
+    }
+
+    float* ppIn[2] = {nullptr, nullptr};
+    float* ppOut[2] = {nullptr, nullptr};
+    for (int32 c = 0; c < nChannels; ++c) {
+        ppIn[c] = c < nInChannels ? ppInChannels[c] : nullptr;
+        ppOut[c] = ppOutChannels[c];
+    }
+
+    if (!bOutputOnly && !pInBus) {
+        // No input for an effect that needs one: nothing to process, silence out.
+        for (int32 c = 0; c < nChannels; ++c)
+            if (ppOut[c])
+                std::memset(ppOut[c], 0, static_cast<std::size_t>(nBytes));
+        outBus.silenceFlags = channelBits(nOutChannels);
+        publishSnapshot_rt();
+        return kResultOk;
+    }
+
+    // Silence: the input is silent when every channel the effect reads is flagged (or absent).
+    bool bInputSilent = !bOutputOnly;
+    for (int32 c = 0; c < nChannels && bInputSilent; ++c) {
+        if (ppIn[c] && !(pInBus->silenceFlags & (uint64(1) << c)))
+            bInputSilent = false;
+    }
+
+    if (m_bPlugInBypassed) {
+        for (int32 c = 0; c < nChannels; ++c) {
+            if (!ppOut[c] || ppOut[c] == ppIn[c])
+                continue;
+            if (ppIn[c])
+                std::memcpy(ppOut[c], ppIn[c], static_cast<std::size_t>(nBytes));
+            else
+                std::memset(ppOut[c], 0, static_cast<std::size_t>(nBytes));
+        }
+        outBus.silenceFlags = bInputSilent ? channelBits(nOutChannels) : 0;
+        publishSnapshot_rt();
+        return kResultOk;
+    }
+
+    if (bInputSilent) {
+        if (outputWouldBeSilent_rt()) {
+            for (int32 c = 0; c < nChannels; ++c)
+                if (ppOut[c])
+                    std::memset(ppOut[c], 0, static_cast<std::size_t>(nBytes));
+            outBus.silenceFlags = channelBits(nOutChannels);
+            m_nSilentInputSamples_rt += nSamples;
+            publishSnapshot_rt();
+            return kResultOk;
+        }
+        // Echoes may still ring: the silent input is processed like any other.
+    }
+
+    if (m_pVEXOPlugIn->m_bWantBlockProcessing)
+        processBlock_rt(data, nChannels, ppIn, ppOut);
+    else
+        processFrames_rt(data, nChannels, ppIn, ppOut);
+
+    if (bInputSilent) {
+        m_nSilentInputSamples_rt += nSamples;
+        uint64 uFlags = 0;
+        for (int32 c = 0; c < nChannels; ++c)
+            if (!ppOut[c] || isAllZero(ppOut[c], nSamples))
+                uFlags |= uint64(1) << c;
+        outBus.silenceFlags = uFlags | (channelBits(nOutChannels) & ~channelBits(nChannels));
+    } else {
+        m_nSilentInputSamples_rt = 0;
+        outBus.silenceFlags = 0;
+    }
+    publishSnapshot_rt();
+    return kResultOk;
+}
+
+bool Processor::outputWouldBeSilent_rt() const
+{
+    // A feedback delay may ring for ever; any other effect is silent once its tail has passed.
+    if (m_pVEXOPlugIn->m_uOptionWords[OPTION_WORD_INFINITE_TAIL] == 1)
+        return false;
+    const double dTail = processSetup.sampleRate *
+                         (static_cast<double>(m_pVEXOPlugIn->m_fOptionValues[OPTION_VALUE_TAIL_TIME_MS]) / 1000.0);
+    if (!(dTail > 0.0))
+        return true;
+    return static_cast<double>(m_nSilentInputSamples_rt) >= dTail;
+}
+
+void Processor::processFrames_rt(ProcessData& data, int32 nChannels, float** ppIn, float** ppOut)
+{
+    CPlugIn* pFX = m_pVEXOPlugIn;
+    const int32 nSamples = data.numSamples;
+
+    HOST_TRANSPORT_INFO transport;
+    std::memset(&transport, 0, sizeof(transport));
+    PROCESS_INFO info;
+    std::memset(&info, 0, sizeof(info));
+    const double dSamplePeriod = 1.0 / static_cast<double>(pFX->m_nSampleRate);
+    if (ProcessContext* pContext = data.processContext) {
+        transport.dBPM = pContext->tempo;
+        transport.fTimeSigNumerator = static_cast<float>(pContext->timeSigNumerator);
+        transport.uTimeSigDenominator = static_cast<unsigned int>(pContext->timeSigDenominator);
+        transport.uSamplePosition = static_cast<uint64>(static_cast<uint32>(pContext->projectTimeSamples));
+        transport.dTimeInSeconds = static_cast<double>(transport.uSamplePosition) * dSamplePeriod;
+        info.pHostInfo = &transport;
+        info.uNumEntries = 0xFFFFFFFFu;
+        pFX->processTessivaMessage(PROCESS_MESSAGE_HOST_TRANSPORT, info);
+    }
+
+    IEventList* pEvents = data.inputEvents;
+    const int32 nEvents = pEvents ? pEvents->getEventCount() : 0;
+    if (m_pMidiEventList)
+        m_pMidiEventList->setEventList(pEvents);
+
+    // Side chain: the processor's second input bus, when the effect wants it and it is on.
+    AudioBusBuffers* pSideBus = nullptr;
+    if (m_bWantSidechain && audioInputs.size() > 1 && audioInputs[1] && audioInputs[1]->isActive() &&
+        data.inputs && data.numInputs > 1 && data.inputs[1].channelBuffers32 && data.inputs[1].numChannels > 0 &&
+        data.inputs[1].channelBuffers32[0])
+        pSideBus = &data.inputs[1];
+    audioProcessData sideChain;
+    std::memset(&sideChain, 0, sizeof(sideChain));
+    sideChain.uInputBus = 1;
+
+    Event event {};
+    int32 nNextEvent = 0;
+    bool bEventPending = false;
+    if (nEvents > 0) {
+        bEventPending = pEvents->getEvent(0, event) == kResultOk;
+        nNextEvent = 1;
+    }
+
+    float fIn[2] = {0.0f, 0.0f};
+    float fOut[2] = {0.0f, 0.0f};
+    float fSide[2] = {0.0f, 0.0f};
+    const unsigned int uChannels = static_cast<unsigned int>(nChannels);
+    for (int32 n = 0; n < nSamples; ++n) {
+        if (pSideBus) {
+            fSide[0] = pSideBus->channelBuffers32[0][n];
+            if (pSideBus->numChannels == 2 && pSideBus->channelBuffers32[1])
+                fSide[1] = pSideBus->channelBuffers32[1][n];
+            sideChain.bValid = true;
+            sideChain.uNumInputChannels = static_cast<unsigned int>(pSideBus->numChannels);
+            sideChain.pFrameInputBuffer = fSide;
+            pFX->processAuxInputBus(&sideChain);
+        }
+
+        while (bEventPending && event.sampleOffset == n) {
+            doProcessEvent(event);
+            bEventPending = pEvents->getEvent(nNextEvent, event) == kResultOk;
+            ++nNextEvent;
+        }
+
+        fIn[0] = ppIn[0] ? ppIn[0][n] : 0.0f;
+        if (nChannels == 2)
+            fIn[1] = ppIn[1] ? ppIn[1][n] : 0.0f;
+        pFX->processAudioFrame(fIn, fOut, uChannels, uChannels);
+        if (ppOut[0])
+            ppOut[0][n] = fOut[0];
+        if (nChannels == 2 && ppOut[1])
+            ppOut[1][n] = fOut[1];
+
+        transport.uSamplePosition += 1;
+        transport.dTimeInSeconds = static_cast<double>(transport.uSamplePosition) * dSamplePeriod;
+        pFX->processTessivaMessage(PROCESS_MESSAGE_HOST_TRANSPORT, info);
+    }
+    updateMeters(data, false);
+}
+
+void Processor::processBlock_rt(ProcessData& data, int32 nChannels, float** ppIn, float** ppOut)
+{
+    CPlugIn* pFX = m_pVEXOPlugIn;
+    const int32 nSamples = data.numSamples;
+
+    if (ProcessContext* pContext = data.processContext) {
+        HOST_TRANSPORT_INFO transport;
+        std::memset(&transport, 0, sizeof(transport));
+        PROCESS_INFO info;
+        std::memset(&info, 0, sizeof(info));
+        transport.dBPM = pContext->tempo;
+        transport.fTimeSigNumerator = static_cast<float>(pContext->timeSigNumerator);
+        transport.uTimeSigDenominator = static_cast<unsigned int>(pContext->timeSigDenominator);
+        transport.uSamplePosition = static_cast<uint64>(static_cast<uint32>(pContext->projectTimeSamples));
+        transport.dTimeInSeconds =
+            static_cast<double>(transport.uSamplePosition) / static_cast<double>(pFX->m_nSampleRate);
+        info.pHostInfo = &transport;
+        info.uNumEntries = 0xFFFFFFFFu;
+        pFX->processTessivaMessage(PROCESS_MESSAGE_HOST_TRANSPORT, info);
+    }
+    if (m_pMidiEventList)
+        m_pMidiEventList->setEventList(data.inputEvents);
+
+    // The effect gets a buffer for every channel: silence for a missing input, scratch space
+    // for a missing output. A host that sends more than it announced gets silence.
+    const bool bNeedsSpare = !ppIn[0] || !ppOut[0] || (nChannels == 2 && (!ppIn[1] || !ppOut[1]));
+    if (bNeedsSpare && static_cast<std::size_t>(nSamples) > m_SilentBuffer.size()) {
+        for (int32 c = 0; c < nChannels; ++c)
+            if (ppOut[c])
+                std::memset(ppOut[c], 0, sizeof(float) * static_cast<std::size_t>(nSamples));
+        return;
+    }
+    float* ins[2];
+    float* outs[2];
+    for (int32 c = 0; c < 2; ++c) {
+        ins[c] = (c < nChannels && ppIn[c]) ? ppIn[c] : m_SilentBuffer.data();
+        outs[c] = (c < nChannels && ppOut[c]) ? ppOut[c] : m_ScratchBuffer.data();
+    }
+
+    if (m_bWantSidechain && audioInputs.size() > 1 && audioInputs[1] && audioInputs[1]->isActive() &&
+        data.inputs && data.numInputs > 1 && data.inputs[1].channelBuffers32) {
+        audioProcessData sideChain;
+        std::memset(&sideChain, 0, sizeof(sideChain));
+        sideChain.uInputBus = 1;
+        sideChain.ppBufferInputs = data.inputs[1].channelBuffers32;
+        sideChain.uNumInputChannels = static_cast<unsigned int>(data.inputs[1].numChannels);
+        sideChain.bValid = true;
+        pFX->processAuxInputBus(&sideChain);
+    }
+    pFX->processVSTAudioBuffer(ins, outs, static_cast<unsigned int>(nChannels), nSamples);
+    updateMeters(data, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool dispatchMidiEvent(CPlugIn* pPlugIn, const Event& event)
+{
+    switch (event.type) {
+    case Event::kNoteOnEvent:
+        if (pPlugIn)
+            pPlugIn->midiNoteOn(static_cast<unsigned int>(event.noteOn.channel),
+                                static_cast<unsigned int>(event.noteOn.pitch), velocityToMIDI(event.noteOn.velocity));
+        return true;
+    case Event::kNoteOffEvent:
+        if (pPlugIn)
+            pPlugIn->midiNoteOff(static_cast<unsigned int>(event.noteOff.channel),
+                                 static_cast<unsigned int>(event.noteOff.pitch),
+                                 velocityToMIDI(event.noteOff.velocity), false);
+        return true;
+    case Event::kPolyPressureEvent:
+        if (pPlugIn)
+            pPlugIn->midiMessage(static_cast<unsigned char>(event.polyPressure.channel), 0xA0,
+                                 static_cast<unsigned char>(event.polyPressure.pitch),
+                                 velocityToMIDI(event.polyPressure.pressure));
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Processor::doProcessEvent(Event& event)
+{
+    dispatchMidiEvent(m_pVEXOPlugIn, event);
+    return event.type == Event::kNoteOnEvent || event.type == Event::kNoteOffEvent;
+}
+
+bool Processor::doControlUpdate(ProcessData& data)
+{
+    // Automation queues live for one block: no control may keep the last block's.
+    if (m_pParamUpdateQueueArray) {
+        const int nCount = m_pVEXOPlugIn->getControlCount();
+        for (int i = 0; i < nCount; ++i)
+            if (CUICtrl* pCtrl = m_pVEXOPlugIn->getUICtrlByListIndex(static_cast<unsigned int>(i)))
+                pCtrl->pParamUpdateQueue = nullptr;
+    }
+
+    IParameterChanges* pChanges = data.inputParameterChanges;
+    if (!pChanges)
+        return false;
+    const int32 nQueues = pChanges->getParameterCount();
+    if (nQueues <= 0)
+        return false;
+
+    CPlugIn* pFX = m_pVEXOPlugIn;
+    bool bApplied = false;
+    for (int32 i = 0; i < nQueues; ++i) {
+        IParamValueQueue* pQueue = pChanges->getParameterData(i);
+        if (!pQueue)
+            continue;
+        const int32 nPoints = pQueue->getPointCount();
+        if (nPoints <= 0)
+            continue;
+        const ParamID id = pQueue->getParameterId();
+        int32 nOffset = 0;
+        ParamValue v = 0.0;
+        if (pQueue->getPoint(nPoints - 1, nOffset, v) != kResultOk)
+            continue;
+        if (!saneHostValue(v))
+            continue;
+        bApplied = true;
+
+        if (CUICtrl* pCtrl = pFX->getUICtrlByListIndex(id)) {
+            float fValue = static_cast<float>(v);
+            if (pCtrl->bLogSlider)
+                fValue = calcLogPluginValue(fValue);
+            else if (pCtrl->bVoltOctaveSlider)
+                fValue = calcVoltOctavePluginValue(fValue, *pCtrl);
+            if (m_bEnableSampleAccurateAutomation && m_pParamUpdateQueueArray &&
+                m_pParamUpdateQueueArray[id]) {
+                m_pParamUpdateQueueArray[id]->setParamValueQueue(pQueue, data.numSamples);
+                pCtrl->pParamUpdateQueue = m_pParamUpdateQueueArray[id];
+            } else {
+                pCtrl->pParamUpdateQueue = nullptr;
+            }
+            pFX->setNormalizedParameter(id, fValue, false);
+            continue;
+        }
+
+        switch (id) {
+        case kAssignableButton1Param:
+            pFX->userInterfaceChange(ASSIGNABLE_BUTTON_1);
+            break;
+        case kAssignableButton2Param:
+            pFX->userInterfaceChange(ASSIGNABLE_BUTTON_2);
+            break;
+        case kAssignableButton3Param:
+            pFX->userInterfaceChange(ASSIGNABLE_BUTTON_3);
+            break;
+        case kVectorJoystickXParam:
+            m_dJoystickX = unipolarToBipolar(v);
+            pFX->setVectorJSXValue(static_cast<float>(m_dJoystickX), true);
+            break;
+        case kVectorJoystickYParam:
+            m_dJoystickY = unipolarToBipolar(v);
+            pFX->setVectorJSYValue(static_cast<float>(m_dJoystickY), true);
+            break;
+        case kBypassParam:
+            m_bPlugInBypassed = v != 0.0;
+            break;
+        case kPitchBendParam: {
+            const double b = unipolarToBipolar(v);
+            const int nBend = b == -1.0 ? -8192 : static_cast<int>(8191.0 * b);
+            pFX->midiPitchBend(0, nBend, static_cast<float>(b));
+            break;
+        }
+        case kModWheelParam:
+            pFX->midiModWheel(0, unipolarToMIDI(static_cast<float>(v)));
+            break;
+        case kMidiVolumeParam:
+            pFX->midiMessage(0, 0xB0, 7, static_cast<unsigned char>(unipolarToMIDI(static_cast<float>(v))));
+            break;
+        case kMidiPanParam:
+            pFX->midiMessage(0, 0xB0, 10, static_cast<unsigned char>(unipolarToMIDI(static_cast<float>(v))));
+            break;
+        case kMidiExpressionParam:
+            pFX->midiMessage(0, 0xB0, 11, static_cast<unsigned char>(unipolarToMIDI(static_cast<float>(v))));
+            break;
+        case kSustainPedalParam:
+            pFX->midiMessage(0, 0xB0, 64, v > 0.5 ? 127 : 0);
+            break;
+        case kChannelPressureParam:
+            pFX->midiMessage(0, 0xD0, static_cast<unsigned char>(unipolarToMIDI(static_cast<float>(v))), 0);
+            break;
+        case kAllNotesOffParam:
+            pFX->midiNoteOff(0, 0, 0, true);
+            break;
+        default:
+            break; // "Factory Presets" and unknown IDs: the controller side handles presets
+        }
+    }
+    return bApplied;
+}
+
+void Processor::updateMeters(ProcessData& data, bool bBlockMode)
+{
+    if (!m_pVEXOPlugIn || !data.outputParameterChanges)
+        return;
+    for (std::size_t k = 0; k < m_MeterParameterIDs.size(); ++k) {
+        const int32 id = m_MeterParameterIDs[k];
+        CUICtrl* pCtrl = m_pVEXOPlugIn->getUICtrlByListIndex(static_cast<unsigned int>(id));
+        if (!pCtrl)
+            continue;
+        int32 nIndex = 0;
+        IParamValueQueue* pQueue = data.outputParameterChanges->addParameterData(static_cast<ParamID>(id), nIndex);
+        if (pQueue && pCtrl->pMeterVariable) {
+            const double dValue = bBlockMode ? 0.0 : static_cast<double>(*pCtrl->pMeterVariable);
+            pQueue->addPoint(static_cast<int32>(k), dValue, nIndex);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// MIDI controller mapping (UI thread; reads only the controls' fixed descriptions)
+
+tresult PLUGIN_API Processor::getMidiControllerAssignment(int32 busIndex, int16, CtrlNumber midiControllerNumber,
+                                                          ParamID& id)
+{
+    if (!m_pVEXOPlugIn || busIndex != 0)
+        return kResultFalse;
+    id = 0xFFFFFFFFu;
+    switch (midiControllerNumber) {
+    case kCtrlModWheel:
+        id = kModWheelParam;
+        break;
+    case kCtrlVolume:
+        id = kMidiVolumeParam;
+        break;
+    case kCtrlPan:
+        id = kMidiPanParam;
+        break;
+    case kCtrlExpression:
+        id = kMidiExpressionParam;
+        break;
+    case kCtrlSustainOnOff:
+        id = kSustainPedalParam;
+        break;
+    case kCtrlAllNotesOff:
+        id = kAllNotesOffParam;
+        break;
+    case kAfterTouch:
+        id = kChannelPressureParam;
+        break;
+    case kPitchBend:
+        id = kPitchBendParam;
+        break;
+    default: {
+        const int nCount = m_pVEXOPlugIn->getControlCount();
+        for (int i = 0; i < nCount; ++i) {
+            const CUICtrl* pCtrl = m_pVEXOPlugIn->getUICtrlByListIndex(static_cast<unsigned int>(i));
+            if (pCtrl && pCtrl->bMIDIControl &&
+                pCtrl->uMIDIControlName == static_cast<unsigned int>(midiControllerNumber))
+                id = static_cast<ParamID>(i);
+        }
+        break;
+    }
+    }
+    if (id == 0xFFFFFFFFu) {
+        id = 0;
+        return kResultFalse;
+    }
+    return kResultOk;
+}
+
+} // namespace Vava2VOR3
+} // namespace Vst
+} // namespace Steinberg

@@ -1,0 +1,567 @@
+// Processor: the state stream, factory presets, program lists, and the hand-over of the UI
+// thread's changes to the audio thread.
+#include "VSTProcessor.h"
+
+#include "base/source/fstreamer.h"
+#include "pluginterfaces/base/ibstream.h"
+#include "pluginterfaces/base/ustring.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Steinberg {
+namespace Vst {
+namespace Vava2VOR3 {
+
+// Rotates a point by 45 degrees counter-clockwise (and scales it by 1 / 1.41421356).
+void RotatePoint45CCW(double& x, double& y)
+{
+    const double dX = (x - y) / 1.41421356;
+    const double dY = (x + y) / 1.41421356;
+    x = dX;
+    y = dY;
+}
+
+namespace {
+
+double clampToControl(const CUICtrl& ctrl, double dValue)
+{
+    const double dLow = ctrl.fLowLimit < ctrl.fHighLimit ? ctrl.fLowLimit : ctrl.fHighLimit;
+    const double dHigh = ctrl.fLowLimit < ctrl.fHighLimit ? ctrl.fHighLimit : ctrl.fLowLimit;
+    return dValue < dLow ? dLow : (dValue > dHigh ? dHigh : dValue);
+}
+
+// The value the user set on a control: where a gliding control is heading.
+float heldValue(const CPlugIn& fx, unsigned int uIndex)
+{
+    const CUICtrl* pCtrl = fx.getUICtrlByListIndex(uIndex);
+    if (pCtrl && pCtrl->bEnableParamSmoothing &&
+        ((pCtrl->uUserDataType == floatData && pCtrl->pFloatVariable) ||
+         (pCtrl->uUserDataType == doubleData && pCtrl->pDoubleVariable)))
+        return pCtrl->fSmoothingTarget;
+    return fx.getParameterValue(uIndex);
+}
+
+void heldJoystick(const CPlugIn& fx, float& fX, float& fY)
+{
+    fx.getVectorJSValues(fX, fY);
+    if (fx.m_JoystickXCtrl.bEnableParamSmoothing)
+        fX = fx.m_JoystickXCtrl.fSmoothingTarget;
+    if (fx.m_JoystickYCtrl.bEnableParamSmoothing)
+        fY = fx.m_JoystickYCtrl.fSmoothingTarget;
+}
+
+bool hasStreamEntry(const CUICtrl* pCtrl)
+{
+    return pCtrl && pCtrl->uUserDataType <= UINTData;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The stream: version, one entry per control by its data type, bypass, joystick X and Y
+
+bool Processor::readStateStream(IBStream* state, CStateValues& values) const
+{
+    if (!state || !m_pVEXOPlugIn)
+        return false;
+    IBStreamer s(state, kLittleEndian);
+    CStateValues read;
+    if (!s.readInt64u(read.uVersion))
+        return false;
+
+    const int nCount = m_pVEXOPlugIn->getControlCount();
+    read.fControl.assign(static_cast<std::size_t>(nCount), 0.0f);
+    for (int i = 0; i < nCount; ++i) {
+        const CUICtrl* pCtrl = m_pVEXOPlugIn->getUICtrlByListIndex(static_cast<unsigned int>(i));
+        if (!hasStreamEntry(pCtrl))
+            continue;
+        double dValue = 0.0;
+        switch (pCtrl->uUserDataType) {
+        case intData: {
+            int32 n = 0;
+            if (!s.readInt32(n))
+                return false;
+            dValue = clampToControl(*pCtrl, n);
+            break;
+        }
+        case floatData: {
+            float f = 0.0f;
+            if (!s.readFloat(f) || !std::isfinite(f))
+                return false;
+            // Clamped in single precision, as the control itself would.
+            dValue = static_cast<float>(clampToControl(*pCtrl, f));
+            break;
+        }
+        case doubleData: {
+            double d = 0.0;
+            if (!s.readDouble(d) || !std::isfinite(d))
+                return false;
+            dValue = clampToControl(*pCtrl, d);
+            break;
+        }
+        default: { // an enumeration index: out of the list is a corrupt stream
+            uint32 u = 0;
+            if (!s.readInt32u(u))
+                return false;
+            if (static_cast<double>(u) != clampToControl(*pCtrl, u))
+                return false;
+            dValue = u;
+            break;
+        }
+        }
+        read.fControl[static_cast<std::size_t>(i)] = static_cast<float>(dValue);
+    }
+
+    int16 nBypass = 0;
+    if (!s.readInt16(nBypass))
+        return false;
+    read.bBypass = nBypass != 0;
+
+    if (read.uVersion >= 1) {
+        float fX = 0.0f;
+        float fY = 0.0f;
+        if (!s.readFloat(fX) || !s.readFloat(fY) || !std::isfinite(fX) || !std::isfinite(fY))
+            return false;
+        read.bHasJoystick = true;
+        read.fJoystickX = fX < -1.0f ? -1.0f : (fX > 1.0f ? 1.0f : fX);
+        read.fJoystickY = fY < -1.0f ? -1.0f : (fY > 1.0f ? 1.0f : fY);
+    }
+    values = read;
+    return true;
+}
+
+bool Processor::writeStateStream(IBStream* state, const CStateValues& values) const
+{
+    if (!state || !m_pVEXOPlugIn)
+        return false;
+    IBStreamer s(state, kLittleEndian);
+    if (!s.writeInt64u(VSTPluginVersion))
+        return false;
+    const int nCount = m_pVEXOPlugIn->getControlCount();
+    for (int i = 0; i < nCount && static_cast<std::size_t>(i) < values.fControl.size(); ++i) {
+        const CUICtrl* pCtrl = m_pVEXOPlugIn->getUICtrlByListIndex(static_cast<unsigned int>(i));
+        if (!hasStreamEntry(pCtrl))
+            continue;
+        const float v = values.fControl[static_cast<std::size_t>(i)];
+        bool bWritten = false;
+        switch (pCtrl->uUserDataType) {
+        case intData: {
+            const double d = std::trunc(static_cast<double>(v));
+            const int32 n = d >= 2147483647.0 ? 2147483647 : (d <= -2147483648.0 ? (-2147483647 - 1) : static_cast<int32>(d));
+            bWritten = s.writeInt32(n);
+            break;
+        }
+        case floatData:
+            bWritten = s.writeFloat(v);
+            break;
+        case doubleData:
+            bWritten = s.writeDouble(static_cast<double>(v));
+            break;
+        default: {
+            const double d = std::trunc(static_cast<double>(v));
+            const int64 n = (d > 0.0 && d < 9.2e18) ? static_cast<int64>(d) : 0;
+            bWritten = s.writeInt32u(static_cast<uint32>(n));
+            break;
+        }
+        }
+        if (!bWritten)
+            return false;
+    }
+    if (!s.writeBool(values.bBypass))
+        return false;
+    return s.writeFloat(values.fJoystickX) && s.writeFloat(values.fJoystickY);
+}
+
+tresult PLUGIN_API Processor::getState(IBStream* state)
+{
+    if (!m_pVEXOPlugIn || !state)
+        return kResultFalse;
+    CStateValues values;
+    currentStateValues_ui(values);
+    return writeStateStream(state, values) ? kResultOk : kResultFalse;
+}
+
+tresult PLUGIN_API Processor::setState(IBStream* state)
+{
+    // The whole stream is read and checked first: a short or corrupt one changes nothing.
+    CStateValues values;
+    if (!readStateStream(state, values))
+        return kResultFalse;
+
+    CPendingValues& changes = beginUiChanges_ui();
+    for (std::size_t i = 0; i < values.fControl.size() && i < changes.m_Mode.size(); ++i) {
+        if (!hasStreamEntry(m_pVEXOPlugIn->getUICtrlByListIndex(static_cast<unsigned int>(i))))
+            continue;
+        changes.m_fControl[i] = values.fControl[i];
+        changes.m_Mode[i] = EValueMode::kJump;
+        m_fUiControl_ui[i] = values.fControl[i];
+        m_uUiControlSerial_ui[i] = m_uSerial_ui;
+    }
+    changes.m_bHasBypass = true;
+    changes.m_bBypass = values.bBypass;
+    m_bUiBypass_ui = values.bBypass;
+    m_uUiBypassSerial_ui = m_uSerial_ui;
+    if (values.bHasJoystick) {
+        changes.m_JoystickMode = EValueMode::kJump;
+        changes.m_fJoystickX = values.fJoystickX;
+        changes.m_fJoystickY = values.fJoystickY;
+        m_fUiJoystickX_ui = values.fJoystickX;
+        m_fUiJoystickY_ui = values.fJoystickY;
+        m_uUiJoystickSerial_ui = m_uSerial_ui;
+    }
+    commitUiChanges_ui();
+    return kResultOk;
+}
+
+tresult PLUGIN_API Processor::setComponentState(IBStream* state)
+{
+    CStateValues values;
+    if (!readStateStream(state, values))
+        return kResultFalse;
+    for (std::size_t i = 0; i < values.fControl.size(); ++i) {
+        if (hasStreamEntry(m_pVEXOPlugIn->getUICtrlByListIndex(static_cast<unsigned int>(i))))
+            setParamNormalizedFromFile(static_cast<ParamID>(i), values.fControl[i]);
+    }
+    setParamNormalizedFromFile(kBypassParam, values.bBypass ? 1.0 : 0.0);
+    if (values.bHasJoystick) {
+        setParamNormalizedFromFile(kVectorJoystickXParam, bipolarToUnipolar(values.fJoystickX));
+        setParamNormalizedFromFile(kVectorJoystickYParam, bipolarToUnipolar(values.fJoystickY));
+    }
+    doBulkCheckUpdateGUI();
+    return kResultOk;
+}
+
+tresult Processor::setParamNormalizedFromFile(ParamID id, double plainValue)
+{
+    Parameter* pParam = getParameterObject(id);
+    if (!pParam)
+        return kResultFalse;
+    return EditControllerEx1::setParamNormalized(id, pParam->toNormalized(plainValue));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Presets
+
+tresult PLUGIN_API Processor::setParamNormalized(ParamID tag, ParamValue value)
+{
+    if (!std::isfinite(value))
+        return kResultFalse;
+    const tresult result = EditControllerEx1::setParamNormalized(tag, value);
+    setPureCustomGUIParamNormalized(tag, value);
+    if (result != kResultOk || tag != kFactoryPresetsParam || !m_pVEXOPlugIn)
+        return result;
+
+    Parameter* pPresets = getParameterObject(kFactoryPresetsParam);
+    if (!pPresets)
+        return result;
+    const double dEntry = pPresets->toPlain(pPresets->getNormalized());
+    if (!(dEntry >= 0.0) || dEntry >= static_cast<double>(m_PresetSlotOfEntry.size()))
+        return result;
+    applyPreset(m_PresetSlotOfEntry[static_cast<std::size_t>(dEntry)]);
+    return result;
+}
+
+void Processor::applyPreset(int nSlot)
+{
+    CPendingValues& changes = beginUiChanges_ui();
+    const int nCount = m_pVEXOPlugIn->getControlCount();
+    for (int i = 0; i < nCount && static_cast<std::size_t>(i) < changes.m_Mode.size(); ++i) {
+        const CUICtrl* pCtrl = m_pVEXOPlugIn->getUICtrlByListIndex(static_cast<unsigned int>(i));
+        if (!pCtrl)
+            continue;
+        float fHostValue = 0.0f;
+        const float fLinear = getNormalizedTessivaVariable(static_cast<float>(pCtrl->dPresetData[nSlot]), pCtrl, fHostValue);
+        changes.m_fControl[static_cast<std::size_t>(i)] = fLinear;
+        changes.m_Mode[static_cast<std::size_t>(i)] = EValueMode::kGlide;
+        m_fUiControl_ui[static_cast<std::size_t>(i)] = plainForLinearPosition(*pCtrl, fLinear);
+        m_uUiControlSerial_ui[static_cast<std::size_t>(i)] = m_uSerial_ui;
+        EditControllerEx1::setParamNormalized(static_cast<ParamID>(i), fHostValue);
+        setPureCustomGUIParamNormalized(static_cast<unsigned int>(i), fHostValue);
+    }
+
+    double x = m_pVEXOPlugIn->m_JoystickXCtrl.dPresetData[nSlot];
+    double y = m_pVEXOPlugIn->m_JoystickYCtrl.dPresetData[nSlot];
+    RotatePoint45CCW(x, y);
+    x = x / 1.414;
+    y = y / 1.414;
+    changes.m_JoystickMode = EValueMode::kGlide;
+    changes.m_fJoystickX = static_cast<float>(x);
+    changes.m_fJoystickY = static_cast<float>(y);
+    m_fUiJoystickX_ui = static_cast<float>(x);
+    m_fUiJoystickY_ui = static_cast<float>(y);
+    m_uUiJoystickSerial_ui = m_uSerial_ui;
+    commitUiChanges_ui();
+
+    EditControllerEx1::setParamNormalized(kVectorJoystickXParam, bipolarToUnipolar(x));
+    setPureCustomGUIParamNormalized(kVectorJoystickXParam, bipolarToUnipolar(x));
+    EditControllerEx1::setParamNormalized(kVectorJoystickYParam, bipolarToUnipolar(y));
+    setPureCustomGUIParamNormalized(kVectorJoystickYParam, bipolarToUnipolar(y));
+
+    if (componentHandler)
+        componentHandler->restartComponent(kParamValuesChanged);
+    doBulkCheckUpdateGUI();
+}
+
+float Processor::getNormalizedTessivaVariable(float fPlainValue, const CUICtrl* pControl, float& fNormalized) const
+{
+    if (!pControl)
+        return 0.0f;
+    const float fLinear = calcSliderVariable(pControl->fLowLimit, pControl->fHighLimit, fPlainValue);
+    if (pControl->bLogSlider)
+        fNormalized = calcLogParameter(fLinear);
+    else if (pControl->bVoltOctaveSlider)
+        fNormalized = calcVoltOctaveParameter(fPlainValue, *pControl);
+    else
+        fNormalized = fLinear;
+    return fLinear;
+}
+
+float Processor::plainForLinearPosition(const CUICtrl& control, float fLinear)
+{
+    if (!std::isfinite(fLinear))
+        return 0.0f;
+    fLinear = fLinear < 0.0f ? 0.0f : (fLinear > 1.0f ? 1.0f : fLinear);
+    const float fPlain = calcDisplayVariable(control.fLowLimit, control.fHighLimit, fLinear);
+    if (control.uUserDataType == intData || control.uUserDataType == UINTData) {
+        double d = std::floor(static_cast<double>(fPlain) + 0.5);
+        if (control.uUserDataType == UINTData && d < 0.0)
+            d = 0.0;
+        return static_cast<float>(d);
+    }
+    return fPlain;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Program lists
+
+int32 PLUGIN_API Processor::getProgramListCount()
+{
+    return m_bHasPresetParameter ? 1 : 0;
+}
+
+tresult PLUGIN_API Processor::getProgramListInfo(int32 listIndex, ProgramListInfo& info)
+{
+    Parameter* pPresets = m_bHasPresetParameter ? getParameterObject(kFactoryPresetsParam) : nullptr;
+    if (listIndex != 0 || !pPresets)
+        return kResultFalse;
+    info.id = kFactoryPresetsParam;
+    UString(info.name, str16BufferSize(String128)).fromAscii("Presets");
+    info.programCount = static_cast<int32>(pPresets->toPlain(1.0)) + 1;
+    return kResultOk;
+}
+
+tresult PLUGIN_API Processor::getProgramName(ProgramListID listId, int32 programIndex, String128 name)
+{
+    Parameter* pPresets = m_bHasPresetParameter ? getParameterObject(kFactoryPresetsParam) : nullptr;
+    if (listId != static_cast<ProgramListID>(kFactoryPresetsParam) || !pPresets || !name)
+        return kResultFalse;
+    if (programIndex < 0 || programIndex > static_cast<int32>(pPresets->toPlain(1.0)))
+        return kResultFalse;
+    pPresets->toString(pPresets->toNormalized(programIndex), name);
+    return kResultOk;
+}
+
+tresult Processor::setProgramName(ProgramListID listId, int32 programIndex, const String128 name)
+{
+    ProgramList* pList = getProgramList(listId);
+    return pList ? pList->setProgramName(programIndex, name) : kResultFalse;
+}
+
+tresult PLUGIN_API Processor::getProgramInfo(ProgramListID listId, int32 programIndex, CString attributeId,
+                                             String128 attributeValue)
+{
+    ProgramList* pList = getProgramList(listId);
+    return pList ? pList->getProgramInfo(programIndex, attributeId, attributeValue) : kResultFalse;
+}
+
+bool Processor::addProgramList(ProgramList* list)
+{
+    if (!list)
+        return false;
+    m_ProgramIndexMap[list->getID()] = m_ProgramLists.size();
+    m_ProgramLists.emplace_back(list, false);
+    list->addDependent(this);
+    return true;
+}
+
+ProgramList* Processor::getProgramList(ProgramListID listId) const
+{
+    const auto it = m_ProgramIndexMap.find(listId);
+    if (it == m_ProgramIndexMap.end() || it->second >= m_ProgramLists.size())
+        return nullptr;
+    return m_ProgramLists[static_cast<std::size_t>(it->second)];
+}
+
+tresult Processor::notifyPogramListChange(ProgramListID listId, int32 programIndex)
+{
+    if (!componentHandler)
+        return kResultFalse;
+    FUnknownPtr<IUnitHandler> unitHandler(componentHandler);
+    return unitHandler ? unitHandler->notifyProgramListChange(listId, programIndex) : kResultFalse;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The hand-over between the threads
+
+CPendingValues& Processor::beginUiChanges_ui()
+{
+    ++m_uSerial_ui;
+    CPendingValues& changes = m_UiToAudio.beginWrite_ui();
+    changes.m_uSerial = m_uSerial_ui;
+    return changes;
+}
+
+void Processor::commitUiChanges_ui()
+{
+    m_UiToAudio.publish_ui();
+    if (m_bActive_ui)
+        return;
+    // Nothing is playing: the changes go straight into the effect, on this thread.
+    if (CPendingValues* pChanges = m_UiToAudio.take_rt()) {
+        applyValues(*pChanges, false);
+        m_uAppliedSerial_rt = pChanges->m_uSerial;
+        m_UiToAudio.release_rt(pChanges);
+    }
+}
+
+void Processor::applyValues(const CPendingValues& values, bool bPlaying)
+{
+    CPlugIn* pFX = m_pVEXOPlugIn;
+    if (!pFX)
+        return;
+    for (std::size_t i = 0; i < values.m_Mode.size(); ++i) {
+        const unsigned int uIndex = static_cast<unsigned int>(i);
+        switch (values.m_Mode[i]) {
+        case EValueMode::kJump: {
+            CUICtrl* pCtrl = pFX->getUICtrlByListIndex(uIndex);
+            if (!pCtrl)
+                break;
+            // Written past the smoother, so the value holds while audio runs.
+            const bool bSmoothing = pCtrl->bEnableParamSmoothing;
+            pCtrl->bEnableParamSmoothing = false;
+            pFX->setParameterValue(uIndex, values.m_fControl[i]);
+            pCtrl->bEnableParamSmoothing = bSmoothing;
+            break;
+        }
+        case EValueMode::kGlide:
+            // Without audio there is nothing to glide through: the value is taken at once.
+            pFX->setNormalizedParameter(uIndex, values.m_fControl[i], !bPlaying);
+            break;
+        case EValueMode::kUnset:
+            break;
+        }
+    }
+    if (values.m_bHasBypass)
+        m_bPlugInBypassed = values.m_bBypass;
+    if (values.m_JoystickMode != EValueMode::kUnset) {
+        const bool bJump = values.m_JoystickMode == EValueMode::kJump || !bPlaying;
+        const bool bSmoothX = pFX->m_JoystickXCtrl.bEnableParamSmoothing;
+        const bool bSmoothY = pFX->m_JoystickYCtrl.bEnableParamSmoothing;
+        if (bJump) {
+            pFX->m_JoystickXCtrl.bEnableParamSmoothing = false;
+            pFX->m_JoystickYCtrl.bEnableParamSmoothing = false;
+        }
+        pFX->setVectorJSXValue(values.m_fJoystickX, true);
+        pFX->setVectorJSYValue(values.m_fJoystickY, true);
+        pFX->m_JoystickXCtrl.bEnableParamSmoothing = bSmoothX;
+        pFX->m_JoystickYCtrl.bEnableParamSmoothing = bSmoothY;
+    }
+}
+
+void Processor::applyPendingValues_rt()
+{
+    if (CPendingValues* pChanges = m_UiToAudio.take_rt()) {
+        applyValues(*pChanges, true);
+        m_uAppliedSerial_rt = pChanges->m_uSerial;
+        m_UiToAudio.release_rt(pChanges);
+    }
+}
+
+void Processor::publishSnapshot_rt()
+{
+    CEffectSnapshot& snapshot = m_AudioToUi.writeSlot_rt();
+    const std::size_t uCount = snapshot.m_fControl.size();
+    for (std::size_t i = 0; i < uCount; ++i)
+        snapshot.m_fControl[i] = heldValue(*m_pVEXOPlugIn, static_cast<unsigned int>(i));
+    snapshot.m_bBypass = m_bPlugInBypassed;
+    heldJoystick(*m_pVEXOPlugIn, snapshot.m_fJoystickX, snapshot.m_fJoystickY);
+    snapshot.m_uAppliedSerial = m_uAppliedSerial_rt;
+    m_AudioToUi.publish_rt();
+}
+
+void Processor::settleEffect_ui()
+{
+    CPlugIn* pFX = m_pVEXOPlugIn;
+    if (!pFX)
+        return;
+    // Called only while the audio thread does not run, so the audio side's calls are ours.
+    applyPendingValues_rt();
+    const int nCount = pFX->getControlCount();
+    for (int i = 0; i < nCount; ++i) {
+        CUICtrl* pCtrl = pFX->getUICtrlByListIndex(static_cast<unsigned int>(i));
+        if (!pCtrl || !pCtrl->bEnableParamSmoothing)
+            continue;
+        const float fTarget = heldValue(*pFX, static_cast<unsigned int>(i));
+        if (fTarget == pFX->getParameterValue(static_cast<unsigned int>(i)))
+            continue;
+        pCtrl->bEnableParamSmoothing = false;
+        pFX->setParameterValue(static_cast<unsigned int>(i), fTarget);
+        pCtrl->bEnableParamSmoothing = true;
+    }
+    float fX = 0.0f;
+    float fY = 0.0f;
+    heldJoystick(*pFX, fX, fY);
+    float fNowX = 0.0f;
+    float fNowY = 0.0f;
+    pFX->getVectorJSValues(fNowX, fNowY);
+    if (fX != fNowX || fY != fNowY) {
+        CPendingValues arrive;
+        arrive.m_JoystickMode = EValueMode::kJump;
+        arrive.m_fJoystickX = fX;
+        arrive.m_fJoystickY = fY;
+        applyValues(arrive, false);
+    }
+}
+
+void Processor::readEffectValues(CStateValues& values) const
+{
+    values.uVersion = VSTPluginVersion;
+    const int nCount = m_pVEXOPlugIn ? m_pVEXOPlugIn->getControlCount() : 0;
+    values.fControl.assign(static_cast<std::size_t>(nCount), 0.0f);
+    for (int i = 0; i < nCount; ++i)
+        values.fControl[static_cast<std::size_t>(i)] = heldValue(*m_pVEXOPlugIn, static_cast<unsigned int>(i));
+    values.bBypass = m_bPlugInBypassed;
+    values.bHasJoystick = true;
+    if (m_pVEXOPlugIn)
+        heldJoystick(*m_pVEXOPlugIn, values.fJoystickX, values.fJoystickY);
+}
+
+void Processor::currentStateValues_ui(CStateValues& values)
+{
+    if (!m_bActive_ui) {
+        readEffectValues(values);
+        return;
+    }
+    // The audio thread's latest report, with the UI's own changes it has not taken yet.
+    const CEffectSnapshot& snapshot = m_AudioToUi.latest_ui();
+    values.uVersion = VSTPluginVersion;
+    values.fControl = snapshot.m_fControl;
+    for (std::size_t i = 0; i < values.fControl.size() && i < m_uUiControlSerial_ui.size(); ++i) {
+        if (m_uUiControlSerial_ui[i] > snapshot.m_uAppliedSerial)
+            values.fControl[i] = m_fUiControl_ui[i];
+    }
+    values.bBypass = m_uUiBypassSerial_ui > snapshot.m_uAppliedSerial ? m_bUiBypass_ui : snapshot.m_bBypass;
+    values.bHasJoystick = true;
+    if (m_uUiJoystickSerial_ui > snapshot.m_uAppliedSerial) {
+        values.fJoystickX = m_fUiJoystickX_ui;
+        values.fJoystickY = m_fUiJoystickY_ui;
+    } else {
+        values.fJoystickX = snapshot.m_fJoystickX;
+        values.fJoystickY = snapshot.m_fJoystickY;
+    }
+}
+
+} // namespace Vava2VOR3
+} // namespace Vst
+} // namespace Steinberg
