@@ -98,6 +98,14 @@ Format fmt(uint16_t tag, uint16_t channels, uint16_t bits, uint32_t rate = 44100
     return f;
 }
 
+// The extensible tag, its real format named by the sub-format GUID.
+Format extensible(uint16_t channels, uint16_t bits, uint16_t subFormat)
+{
+    Format f = fmt(0xFFFE, channels, bits);
+    f.subFormat = subFormat;
+    return f;
+}
+
 Bytes listChunkBody()
 {
     Bytes b;
@@ -181,6 +189,15 @@ std::vector<Fixture> realFiles()
                          .bytes(),
                      1, 192000, f32});
 
+    const std::vector<int32_t> s24x = {-8388608, 8388607, 0, -1, 4242, -99999};
+    files.push_back({"24-bit integer stereo, extensible format (PCM sub-format)",
+                     Riff().chunk("fmt ", formatBody(extensible(2, 24, 1), 40)).chunk("data", pcm24(s24x)).bytes(),
+                     2, 44100, scaled(s24x, 8388608.0)});
+    const std::vector<float> f32x = {0.5f, -0.75f, 1e-3f, -1.0f};
+    files.push_back({"32-bit float stereo, extensible format (float sub-format)",
+                     Riff().chunk("fmt ", formatBody(extensible(2, 32, 3), 40)).chunk("data", float32(f32x)).bytes(),
+                     2, 44100, f32x});
+
     const std::vector<double> f64 = {0.1, -0.7, 1.0 / 3.0, 2.5, -1e-3, 1.0};
     std::vector<float> f64Expected;
     for(double d : f64)
@@ -250,10 +267,12 @@ TEST(WaveData, ReadsFilesWrittenBySox)
         uint32_t channels;
         Bytes raw;
         std::vector<float> expected;
+        const char* header = "wavpcm";   // sox's plain header; "wav" lets sox pick (extensible)
     };
     const std::vector<int32_t> i16 = {-32768, 32767, 0, -2, 1000, -1000};
     const std::vector<int32_t> i24 = {-8388608, 8388607, 0, -2, 70000, -70000, 5};
     const std::vector<int32_t> i32 = {INT32_MIN, INT32_MAX, 0, 77777777, -5, 6};
+    const std::vector<int32_t> i24x2 = {-8388608, 8388607, 0, -2, 70000, -70000};
     // sox carries samples as 32-bit integers inside, so the float values are ones that survive that.
     const std::vector<float> f32 = {0.5f, -0.25f, 0.125f, 0x1.0p-20f, -0.99609375f};
     const std::vector<double> f64 = {0.5, -0.375, 0.1015625, -0.99609375};
@@ -267,6 +286,8 @@ TEST(WaveData, ReadsFilesWrittenBySox)
         {"32-bit integer stereo", "-e signed-integer -b 32", 2, pcm32(i32), scaled(i32, 2147483648.0)},
         {"32-bit float mono", "-e floating-point -b 32", 1, float32(f32), f32},
         {"64-bit float stereo", "-e floating-point -b 64", 2, float64(f64), f64Expected},
+        {"24-bit stereo, sox's default extensible header", "-e signed-integer -b 24", 2, pcm24(i24x2),
+         scaled(i24x2, 8388608.0), "wav"},
     };
     for(const Case& c : cases)
     {
@@ -275,7 +296,7 @@ TEST(WaveData, ReadsFilesWrittenBySox)
         const std::string wav = tempPath("sox.wav");
         const std::string command = std::string(TARNWICK_SOX_PATH) + " -t raw -L -r 32000 -c " +
                                     std::to_string(c.channels) + " " + c.soxEncoding + " " + raw +
-                                    " -t wavpcm " + wav;
+                                    " -t " + c.header + " " + wav;
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         CWaveData w(wav.c_str());
         EXPECT_TRUE(w.m_bFileRead);
@@ -339,7 +360,10 @@ TEST(WaveData, RejectsFormatsItDoesNotRead)
     };
     const std::vector<Case> cases = {
         {"8-bit", Riff().chunk("fmt ", formatBody(fmt(1, 1, 8))).chunk("data", Bytes{1, 2, 3, 4}).bytes()},
-        {"extensible tag", Riff().chunk("fmt ", formatBody(fmt(0xFFFE, 2, 16), 40)).chunk("data", pcm16({1, 2})).bytes()},
+        {"extensible tag with a non-standard sub-format",
+         Riff().chunk("fmt ", formatBody(extensible(2, 16, 2), 40)).chunk("data", pcm16({1, 2})).bytes()},
+        {"extensible tag in a format chunk too short for the sub-format",
+         Riff().chunk("fmt ", formatBody(fmt(0xFFFE, 2, 16), 18)).chunk("data", pcm16({1, 2})).bytes()},
         {"ADPCM tag", Riff().chunk("fmt ", formatBody(fmt(2, 1, 16))).chunk("data", pcm16({1, 2})).bytes()},
         {"LIST before the format chunk",
          Riff().chunk("LIST", listChunkBody()).chunk("fmt ", formatBody(fmt(1, 1, 16))).chunk("data", pcm16({1})).bytes()},

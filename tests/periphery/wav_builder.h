@@ -43,6 +43,7 @@ struct Format
     uint32_t sampleRate = 44100;
     uint16_t bits = 16;
     uint16_t blockAlign = 0;   // 0: channels x bytes of the bit depth
+    uint16_t subFormat = 0;    // extensible layout: 0 takes the tag (PCM for the extensible tag)
 };
 
 // A format chunk body: 16 bytes, or 18 (cbSize 0), or the 40-byte extensible layout.
@@ -62,7 +63,8 @@ inline Bytes formatBody(const Format& f, size_t size = 16)
     {
         put16(b, f.bits);          // valid bits
         put32(b, f.channels == 2 ? 3 : 4);   // channel mask
-        const uint8_t subformat[16] = {static_cast<uint8_t>(f.tag == 0xFFFE ? 1 : f.tag), 0, 0, 0, 0, 0, 0x10, 0,
+        const uint16_t sub = f.subFormat ? f.subFormat : (f.tag == 0xFFFE ? 1 : f.tag);
+        const uint8_t subformat[16] = {static_cast<uint8_t>(sub & 0xFF), static_cast<uint8_t>(sub >> 8), 0, 0, 0, 0, 0x10, 0,
                                        0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
         b.insert(b.end(), subformat, subformat + 16);
     }
