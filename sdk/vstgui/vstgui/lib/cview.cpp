@@ -492,7 +492,10 @@ CMouseEventResult CViewContainer::onMouseMoved (CPoint& where, const CButtonStat
 		}
 		return result == kMouseEventNotImplemented ? kMouseEventNotHandled : result;
 	}
-	// Without a press in progress, moves go to the view under the mouse.
+	// Without a press in progress, moves go to the view under the mouse, while no button is
+	// held (a held button belongs to a press whose view has gone).
+	if (buttons.getButtonState () != 0)
+		return kMouseEventNotHandled;
 	for (auto it = children.rbegin (); it != children.rend (); ++it)
 	{
 		CView* child = *it;

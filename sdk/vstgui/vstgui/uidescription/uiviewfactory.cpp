@@ -11,6 +11,8 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace VSTGUI {
 
@@ -419,8 +421,10 @@ void applyXYPad (CView* view, const UIAttributes& a, const IUIDescription*)
 
 void registerStockCreators (std::map<std::string, const IViewCreator*>& r)
 {
+	static std::vector<std::unique_ptr<Creator>> stock;
 	auto add = [&r] (const char* name, const char* base, CreateFunc create, ApplyFunc apply) {
-		r[name] = new Creator (name, base, std::move (create), std::move (apply));
+		stock.push_back (std::make_unique<Creator> (name, base, std::move (create), std::move (apply)));
+		r[name] = stock.back ().get ();
 	};
 	const CRect zero;
 	add ("CView", nullptr, [=] (auto&, auto) { return new CView (zero); }, applyView);

@@ -236,6 +236,17 @@ public:
 		return true;
 	}
 
+	// Xlib may have read events into its queue during other calls, where the connection no
+	// longer shows them as readable: the idle timer serves those, and paints what is pending.
+	void idle () override
+	{
+		auto stillAlive = alive;
+		if (XEventsQueued (display, QueuedAlready) > 0)
+			processEvents ();
+		if (*stillAlive && frame->hasDirtyRegion ())
+			paint ();
+	}
+
 	void processEvents ()
 	{
 		auto stillAlive = alive;
