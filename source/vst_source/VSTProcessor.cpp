@@ -114,6 +114,7 @@ tresult PLUGIN_API Processor::initialize(FUnknown* context)
     }
 
     addAudioOutput(STR16("Audio Output"), SpeakerArr::kStereo, kMain, BusInfo::kDefaultActive);
+    m_nBusChannels = 2;
     if (!m_pVEXOPlugIn || !m_pVEXOPlugIn->m_bOutputOnlyPlugIn) {
         addAudioInput(STR16("AudioInput"), SpeakerArr::kStereo, kMain, BusInfo::kDefaultActive);
         if (m_bWantSidechain)
@@ -191,7 +192,10 @@ tresult PLUGIN_API Processor::setBusArrangements(SpeakerArrangement* inputs, int
         if (outputs[0] != SpeakerArr::kMono && outputs[0] != SpeakerArr::kStereo)
             return kResultFalse;
     }
-    return SingleComponentEffect::setBusArrangements(inputs, numIns, outputs, numOuts);
+    const tresult result = SingleComponentEffect::setBusArrangements(inputs, numIns, outputs, numOuts);
+    if (result == kResultTrue)
+        m_nBusChannels = SpeakerArr::getChannelCount(outputs[0]);
+    return result;
 }
 
 tresult PLUGIN_API Processor::canProcessSampleSize(int32 symbolicSampleSize)

@@ -294,6 +294,7 @@ protected:
     float m_fUiJoystickY_ui = 0.0f;
     uint64 m_uUiJoystickSerial_ui = 0;
 
+    int32 m_nBusChannels = 2;            // of the output bus arrangement; set while not processing
     uint64 m_uAppliedSerial_rt = 0;      // newest UI change applied to the effect
     int64 m_nSilentInputSamples_rt = 0;  // silent input run since the last sound, in samples
     std::vector<float> m_SilentBuffer;   // zeros for missing inputs (block processing)

@@ -94,9 +94,7 @@ tresult PLUGIN_API Processor::process(ProcessData& data)
 
     // The effect's frames carry the bus arrangement's channels (one or two); never more than
     // the host gave buffers for.
-    SpeakerArrangement arr = SpeakerArr::kStereo;
-    getBusArrangement(kOutput, 0, arr);
-    int32 nChannels = SpeakerArr::getChannelCount(arr);
+    int32 nChannels = m_nBusChannels;
     if (nChannels > 2)
         nChannels = 2;
     if (nChannels > nOutChannels)
@@ -191,23 +189,62 @@ bool Processor::outputWouldBeSilent_rt() const
     return static_cast<double>(m_nSilentInputSamples_rt) >= dTail;
 }
 
+namespace {
+
+// The frame loop of the common case: every channel has a buffer, no side chain, no event in
+// the range. Specialised so that the loop carries nothing the case does not need.
+template <bool kStereo, bool kTransport>
+void runFrames(CPlugIn* pFX, const float* pInL, const float* pInR, float* pOutL, float* pOutR, int32 nFrom,
+               int32 nTo, HOST_TRANSPORT_INFO* pTransport, PROCESS_INFO& info, double dSamplePeriod)
+{
+    const unsigned int uChannels = kStereo ? 2u : 1u;
+    float fIn[2] = {0.0f, 0.0f};
+    float fOut[2] = {0.0f, 0.0f};
+    for (int32 n = nFrom; n < nTo; ++n) {
+        HOST_TRANSPORT_INFO* pNext = nullptr;
+        if (kTransport) {
+            // Written while the effect runs this frame, so that its copy reads settled memory.
+            pNext = &pTransport[(n + 1) & 1];
+            pNext->uSamplePosition = pTransport[n & 1].uSamplePosition + 1;
+            pNext->dTimeInSeconds = static_cast<double>(pNext->uSamplePosition) * dSamplePeriod;
+        }
+        fIn[0] = pInL[n];
+        if (kStereo)
+            fIn[1] = pInR[n];
+        pFX->processAudioFrame(fIn, fOut, uChannels, uChannels);
+        pOutL[n] = fOut[0];
+        if (kStereo)
+            pOutR[n] = fOut[1];
+        if (kTransport)
+            info.pHostInfo = pNext;
+        pFX->processTessivaMessage(PROCESS_MESSAGE_HOST_TRANSPORT, info);
+    }
+}
+
+} // namespace
+
 void Processor::processFrames_rt(ProcessData& data, int32 nChannels, float** ppIn, float** ppOut)
 {
     CPlugIn* pFX = m_pVEXOPlugIn;
     const int32 nSamples = data.numSamples;
 
-    HOST_TRANSPORT_INFO transport;
-    std::memset(&transport, 0, sizeof(transport));
+    // Two transport blocks: the one for the next frame is written while the effect runs the
+    // current one, so the effect's copy of it reads settled memory (a block written just
+    // before being copied stalls the copy).
+    HOST_TRANSPORT_INFO transport[2];
+    std::memset(transport, 0, sizeof(transport));
     PROCESS_INFO info;
     std::memset(&info, 0, sizeof(info));
     const double dSamplePeriod = 1.0 / static_cast<double>(pFX->m_nSampleRate);
+    const bool bHasContext = data.processContext != nullptr;
     if (ProcessContext* pContext = data.processContext) {
-        transport.dBPM = pContext->tempo;
-        transport.fTimeSigNumerator = static_cast<float>(pContext->timeSigNumerator);
-        transport.uTimeSigDenominator = static_cast<unsigned int>(pContext->timeSigDenominator);
-        transport.uSamplePosition = static_cast<uint64>(static_cast<uint32>(pContext->projectTimeSamples));
-        transport.dTimeInSeconds = static_cast<double>(transport.uSamplePosition) * dSamplePeriod;
-        info.pHostInfo = &transport;
+        transport[0].dBPM = pContext->tempo;
+        transport[0].fTimeSigNumerator = static_cast<float>(pContext->timeSigNumerator);
+        transport[0].uTimeSigDenominator = static_cast<unsigned int>(pContext->timeSigDenominator);
+        transport[0].uSamplePosition = static_cast<uint64>(static_cast<uint32>(pContext->projectTimeSamples));
+        transport[0].dTimeInSeconds = static_cast<double>(transport[0].uSamplePosition) * dSamplePeriod;
+        transport[1] = transport[0];
+        info.pHostInfo = &transport[0];
         info.uNumEntries = 0xFFFFFFFFu;
         pFX->processTessivaMessage(PROCESS_MESSAGE_HOST_TRANSPORT, info);
     }
@@ -235,6 +272,40 @@ void Processor::processFrames_rt(ProcessData& data, int32 nChannels, float** ppI
         nNextEvent = 1;
     }
 
+    // Common case: no side chain, and a buffer for every channel (missing ones are read from
+    // silence and written to scratch space, as long as those are long enough).
+    const bool bSpareFits = static_cast<std::size_t>(nSamples) <= m_SilentBuffer.size();
+    const bool bAllBuffers = ppIn[0] && ppOut[0] && (nChannels < 2 || (ppIn[1] && ppOut[1]));
+    if (!pSideBus && nChannels >= 1 && (bAllBuffers || bSpareFits)) {
+        const float* pInL = ppIn[0] ? ppIn[0] : m_SilentBuffer.data();
+        const float* pInR = (nChannels == 2 && ppIn[1]) ? ppIn[1] : m_SilentBuffer.data();
+        float* pOutL = ppOut[0] ? ppOut[0] : m_ScratchBuffer.data();
+        float* pOutR = (nChannels == 2 && ppOut[1]) ? ppOut[1] : m_ScratchBuffer.data();
+        const bool bStereo = nChannels == 2;
+        int32 n = 0;
+        while (n < nSamples) {
+            while (bEventPending && event.sampleOffset == n) {
+                doProcessEvent(event);
+                bEventPending = pEvents->getEvent(nNextEvent, event) == kResultOk;
+                ++nNextEvent;
+            }
+            // Up to the next event; one that can no longer be reached holds back the rest.
+            const int32 nEnd =
+                (bEventPending && event.sampleOffset > n && event.sampleOffset < nSamples) ? event.sampleOffset : nSamples;
+            if (bStereo && bHasContext)
+                runFrames<true, true>(pFX, pInL, pInR, pOutL, pOutR, n, nEnd, transport, info, dSamplePeriod);
+            else if (bStereo)
+                runFrames<true, false>(pFX, pInL, pInR, pOutL, pOutR, n, nEnd, transport, info, dSamplePeriod);
+            else if (bHasContext)
+                runFrames<false, true>(pFX, pInL, pInR, pOutL, pOutR, n, nEnd, transport, info, dSamplePeriod);
+            else
+                runFrames<false, false>(pFX, pInL, pInR, pOutL, pOutR, n, nEnd, transport, info, dSamplePeriod);
+            n = nEnd;
+        }
+        updateMeters(data, false);
+        return;
+    }
+
     float fIn[2] = {0.0f, 0.0f};
     float fOut[2] = {0.0f, 0.0f};
     float fSide[2] = {0.0f, 0.0f};
@@ -256,6 +327,13 @@ void Processor::processFrames_rt(ProcessData& data, int32 nChannels, float** ppI
             ++nNextEvent;
         }
 
+        HOST_TRANSPORT_INFO& next = transport[(n + 1) & 1];
+        if (bHasContext) {
+            next.uSamplePosition = transport[n & 1].uSamplePosition + 1;
+            next.dTimeInSeconds = static_cast<double>(next.uSamplePosition) * dSamplePeriod;
+            info.pHostInfo = &next;
+        }
+
         fIn[0] = ppIn[0] ? ppIn[0][n] : 0.0f;
         if (nChannels == 2)
             fIn[1] = ppIn[1] ? ppIn[1][n] : 0.0f;
@@ -265,8 +343,6 @@ void Processor::processFrames_rt(ProcessData& data, int32 nChannels, float** ppI
         if (nChannels == 2 && ppOut[1])
             ppOut[1][n] = fOut[1];
 
-        transport.uSamplePosition += 1;
-        transport.dTimeInSeconds = static_cast<double>(transport.uSamplePosition) * dSamplePeriod;
         pFX->processTessivaMessage(PROCESS_MESSAGE_HOST_TRANSPORT, info);
     }
     updateMeters(data, false);

@@ -34,7 +34,8 @@ double clampToControl(const CUICtrl& ctrl, double dValue)
 // The value the user set on a control: where a gliding control is heading.
 float heldValue(const CPlugIn& fx, unsigned int uIndex)
 {
-    const CUICtrl* pCtrl = fx.getUICtrlByListIndex(uIndex);
+    const CUICtrl* pCtrl = (fx.m_ppControlTable && uIndex < fx.m_uControlCount) ? fx.m_ppControlTable[uIndex]
+                                                                                 : fx.getUICtrlByListIndex(uIndex);
     if (pCtrl && pCtrl->bEnableParamSmoothing &&
         ((pCtrl->uUserDataType == floatData && pCtrl->pFloatVariable) ||
          (pCtrl->uUserDataType == doubleData && pCtrl->pDoubleVariable)))
