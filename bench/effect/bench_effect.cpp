@@ -7,9 +7,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -160,11 +162,12 @@ void BM_BaselineLoop(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBlock);
 }
 
-BENCHMARK(BM_TarnwickAtRest)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TarnwickGliding)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BaselineLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TarnwickAtRest)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+BENCHMARK(BM_TarnwickGliding)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+BENCHMARK(BM_BaselineLoop)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 
-// Keeps ns per frame of each run and prints the ratios at the end.
+// Keeps ns per frame of every repetition of each benchmark and prints the medians and their
+// ratios at the end (the machine may be busy: medians of interleaved repetitions hold up).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -174,32 +177,56 @@ public:
             if (run.run_type != Run::RT_Iteration || run.iterations == 0)
                 continue;
             const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            nsPerFrame[run.benchmark_name()] = seconds * 1e9 / kBlock;
+            nsPerFrame[run.run_name.function_name].push_back(seconds * 1e9 / kBlock);
         }
     }
-    std::map<std::string, double> nsPerFrame;
+    double median(const char* name) const
+    {
+        const auto it = nsPerFrame.find(name);
+        if (it == nsPerFrame.end() || it->second.empty())
+            return 0.0;
+        std::vector<double> v = it->second;
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+    }
+    std::map<std::string, std::vector<double>> nsPerFrame;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Unless told otherwise: seven repetitions of each, interleaved at random.
+    std::vector<char*> args(argv, argv + argc);
+    bool bRepetitionsGiven = false, bInterleavingGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        bRepetitionsGiven |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+        bInterleavingGiven |= std::strncmp(argv[i], "--benchmark_enable_random_interleaving", 38) == 0;
+    }
+    char repetitions[] = "--benchmark_repetitions=7";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    if (!bRepetitionsGiven)
+        args.push_back(repetitions);
+    if (!bInterleavingGiven)
+        args.push_back(interleaving);
+    int nArgs = static_cast<int>(args.size());
+    args.push_back(nullptr);
+
+    benchmark::Initialize(&nArgs, args.data());
+    if (benchmark::ReportUnrecognizedArguments(nArgs, args.data()))
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto get = [&](const char* name) {
-        const auto it = reporter.nsPerFrame.find(name);
-        return it == reporter.nsPerFrame.end() ? 0.0 : it->second;
-    };
-    const double a = get("BM_TarnwickAtRest"), b = get("BM_TarnwickGliding"), c = get("BM_BaselineLoop");
-    std::printf("\nns per stereo frame at %d Hz, preset \"Crude Verb\":\n", kSampleRate);
-    std::printf("  (a) Tarnwick at rest        %8.2f ns\n", a);
-    std::printf("  (b) Tarnwick, 8 controls glide %5.2f ns\n", b);
-    std::printf("  (c) hand-written baseline   %8.2f ns\n", c);
+    const double a = reporter.median("BM_TarnwickAtRest");
+    const double b = reporter.median("BM_TarnwickGliding");
+    const double c = reporter.median("BM_BaselineLoop");
+    std::printf("\nns per stereo frame at %d Hz, preset \"Crude Verb\" (medians of the repetitions):\n", kSampleRate);
+    std::printf("  (a) Tarnwick at rest              %6.2f ns\n", a);
+    std::printf("  (b) Tarnwick, 8 controls glide    %6.2f ns\n", b);
+    std::printf("  (c) hand-written baseline         %6.2f ns\n", c);
     if (a > 0 && c > 0)
         std::printf("  a/c = %.2f (target <= 1.5)\n", a / c);
     if (a > 0 && b > 0)

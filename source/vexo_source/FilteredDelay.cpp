@@ -76,6 +76,8 @@ void CFilteredDelay::cookDelayVariables()
     else if (fDelay > static_cast<float>(nCapacity))
         fDelay = static_cast<float>(nCapacity);
     m_fDelaySamples = fDelay;
+    m_fDelayFraction = fDelay - static_cast<float>(static_cast<int>(fDelay));
+    m_dDryGain = 1.0 - static_cast<double>(m_fWetGain);
 
     if (m_nLineLength <= 0) {
         m_nReadPos = 0;
@@ -135,6 +137,44 @@ bool CFilteredDelay::prepareForPlay()
     resetDelay();
     cookDelayVariables();
     return true;
+}
+
+float CFilteredDelay::processSampleGuarded(float x)
+{
+    if (!std::isfinite(x))
+        x = 0.0f;
+    float y = m_LowPass.doBiQuad(x);
+    if (!std::isfinite(y)) {
+        // An overflow inside the filter must not lock it up.
+        m_LowPass.flushDelays();
+        y = 0.0f;
+    }
+
+    const float fDelay = m_fDelaySamples;
+    const int r = m_nReadPos;
+    const int w = m_nWritePos;
+    const int L = m_nLineLength;
+
+    float v = m_pDelayLine[r];
+    if (r == w && fDelay < 1.0f)
+        v = x; // the sample that is not written yet
+    const int p = r - 1 < 0 ? L - 1 : r - 1;
+    const float u = m_pDelayLine[p];
+    const float f = fDelay - static_cast<float>(static_cast<int>(fDelay));
+    const float fInterp = dLinTerp(0.0f, 1.0f, v, u, f);
+    const float o = fDelay == 0.0f ? y : fInterp;
+
+    float fToLine = m_bExternalFeedback ? x + m_fExternalFeedbackSample : y + m_fFeedbackGain * o;
+    if (!std::isfinite(fToLine))
+        fToLine = 0.0f; // keeps the feedback loop out of NaN for good
+    m_pDelayLine[w] = fToLine;
+
+    const float fWet = m_fWetGain * o;
+    const float fOut = static_cast<float>(static_cast<double>(fWet) + (1.0 - static_cast<double>(m_fWetGain)) * x);
+
+    m_nWritePos = w + 1 >= L ? 0 : w + 1;
+    m_nReadPos = r + 1 >= L ? 0 : r + 1;
+    return fOut;
 }
 
 bool CFilteredDelay::processAudioFrame(float* pIn, float* pOut, unsigned int uNumIn, unsigned int uNumOut)

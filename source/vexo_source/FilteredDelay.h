@@ -49,6 +49,21 @@ public:
     // One sample through the filter, the line and the wet/dry mix. Needs a line (prepared).
     // Audio thread; no allocation, no locks.
     inline float processSample(float x);
+    // The same with every guard applied one by one: a non-finite input enters as 0, a filter
+    // that overflowed starts again from silence, and what enters the line is finite.
+    float processSampleGuarded(float x);
+
+    // processSample in two halves, so that an owner running several engines can work out all
+    // of them before it stores anything. tryStep leaves the engine untouched and answers false
+    // when a guard of processSampleGuarded would act (then run that one instead); commitStep
+    // stores what tryStep worked out, and the step's output is in fOut.
+    struct SampleStep {
+        float x, y, fToLine, fOut;
+        int r, w;
+    };
+    inline bool tryStep(float x, SampleStep& step) const;
+    inline void commitStep(const SampleStep& step);
+    inline float readAtWriteIndex(float x, float y) const;
 
     CBiQuad m_LowPass;
     bool m_bExternalFeedback = false;       // feed the line with input + m_fExternalFeedbackSample
@@ -65,43 +80,93 @@ public:
     float m_fDelay_ms = 0.0f;
     float m_fFeedback_pct = 0.0f;
     float m_fWetLevel_pct = 0.0f;
+
+    // Worked out by cookDelayVariables along with the delay in samples and the wet gain, which
+    // only it writes: the fraction of the delay, and the dry gain 1 - m_fWetGain in double.
+    float m_fDelayFraction = 0.0f;
+    double m_dDryGain = 1.0;
 };
+
+// The common sample (every value finite) is worked out without touching the engine, then
+// stored. A sample in which a guard would act is left to processSampleGuarded. A non-finite
+// input or filter output always makes y + g o non-finite (x reaches y through a0 x), so with
+// internal feedback the line input alone tells whether every value was finite; with external
+// feedback the filter output is looked at as well.
+inline bool CFilteredDelay::tryStep(float x, SampleStep& step) const
+{
+    const CBiQuad& lp = m_LowPass;
+    float y = lp.m_f_a0 * x + lp.m_f_a1 * lp.m_f_x1 + lp.m_f_a2 * lp.m_f_x2 - lp.m_f_b1 * lp.m_f_y1 -
+              lp.m_f_b2 * lp.m_f_y2;
+    y = flushTinyValue(y);
+
+    const int r = m_nReadPos;
+    const int w = m_nWritePos;
+    float o;
+    if (__builtin_expect(r != w, 1)) {
+        // The read index trails the write index by the whole part of the delay, so here that
+        // part is at least 1: the read is the plain interpolation between two written samples.
+        const float* const pLine = m_pDelayLine;
+        int p = r - 1;
+        if (__builtin_expect(p < 0, 0))
+            p += m_nLineLength;
+        const float f = m_fDelayFraction;
+        o = f * pLine[p] + (1.0f - f) * pLine[r];
+    } else {
+        o = readAtWriteIndex(x, y);
+    }
+
+    float fToLine;
+    if (__builtin_expect(!m_bExternalFeedback, 1)) {
+        fToLine = y + m_fFeedbackGain * o;
+    } else {
+        fToLine = x + m_fExternalFeedbackSample;
+        if (!std::isfinite(y))
+            return false;
+    }
+    if (!std::isfinite(fToLine))
+        return false;
+
+    step.fOut = static_cast<float>(static_cast<double>(m_fWetGain * o) + m_dDryGain * static_cast<double>(x));
+    step.x = x;
+    step.y = y;
+    step.fToLine = fToLine;
+    step.r = r;
+    step.w = w;
+    return true;
+}
+
+// The delayed sample when the read index meets the write index: a delay below one sample (the
+// newest sample, x, is not written yet) or of the whole line (the oldest sample).
+inline float CFilteredDelay::readAtWriteIndex(float x, float y) const
+{
+    const float fDelay = m_fDelaySamples;
+    const int r = m_nReadPos;
+    float v = m_pDelayLine[r];
+    if (fDelay < 1.0f)
+        v = x; // the sample that is not written yet
+    const float u = m_pDelayLine[r - 1 < 0 ? m_nLineLength - 1 : r - 1];
+    if (fDelay == 0.0f)
+        return y; // no delay at all: the filtered input itself
+    return dLinTerp(0.0f, 1.0f, v, u, fDelay - static_cast<float>(static_cast<int>(fDelay)));
+}
+
+inline void CFilteredDelay::commitStep(const SampleStep& step)
+{
+    m_pDelayLine[step.w] = step.fToLine;
+    m_LowPass.m_f_y2 = m_LowPass.m_f_y1;
+    m_LowPass.m_f_y1 = step.y;
+    m_LowPass.m_f_x2 = m_LowPass.m_f_x1;
+    m_LowPass.m_f_x1 = step.x;
+    const int L = m_nLineLength;
+    m_nWritePos = step.w + 1 >= L ? 0 : step.w + 1;
+    m_nReadPos = step.r + 1 >= L ? 0 : step.r + 1;
+}
 
 inline float CFilteredDelay::processSample(float x)
 {
-    if (!std::isfinite(x))
-        x = 0.0f;
-    float y = m_LowPass.doBiQuad(x);
-    if (!std::isfinite(y)) {
-        // An overflow inside the filter must not lock it up.
-        m_LowPass.flushDelays();
-        y = 0.0f;
-    }
-
-    // The delay lies in 0 .. m_nLineLength, so its whole part converts exactly.
-    const float fDelay = m_fDelaySamples;
-    const int r = m_nReadPos;
-    const int w = m_nWritePos;
-    const int L = m_nLineLength;
-
-    float v = m_pDelayLine[r];
-    if (r == w && fDelay < 1.0f)
-        v = x; // the sample that is not written yet
-    const int p = r - 1 < 0 ? L - 1 : r - 1;
-    const float u = m_pDelayLine[p];
-    const float f = fDelay - static_cast<float>(static_cast<int>(fDelay));
-    const float fInterp = dLinTerp(0.0f, 1.0f, v, u, f);
-    const float o = fDelay == 0.0f ? y : fInterp;
-
-    float fToLine = m_bExternalFeedback ? x + m_fExternalFeedbackSample : y + m_fFeedbackGain * o;
-    if (!std::isfinite(fToLine))
-        fToLine = 0.0f; // keeps the feedback loop out of NaN for good
-    m_pDelayLine[w] = fToLine;
-
-    const float fWet = m_fWetGain * o;
-    const float fOut = static_cast<float>(static_cast<double>(fWet) + (1.0 - static_cast<double>(m_fWetGain)) * x);
-
-    m_nWritePos = w + 1 >= L ? 0 : w + 1;
-    m_nReadPos = r + 1 >= L ? 0 : r + 1;
-    return fOut;
+    SampleStep step;
+    if (!tryStep(x, step))
+        return processSampleGuarded(x);
+    commitStep(step);
+    return step.fOut;
 }

@@ -142,8 +142,41 @@ bool CStDelayFil::prepareForPlay()
 
 bool CStDelayFil::processAudioFrame(float* pIn, float* pOut, unsigned int uNumIn, unsigned int uNumOut)
 {
-    // Every smoothing step first, then one re-map for all the controls that moved: the
-    // engines end up exactly as if each step had re-mapped them.
+    if (smoothingMayMove())
+        return smoothThenProcessFrame(pIn, pOut, uNumIn, uNumOut);
+    return processFrame(pIn, pOut, uNumIn, uNumOut);
+}
+
+inline bool CStDelayFil::processFrame(float* pIn, float* pOut, unsigned int uNumIn, unsigned int uNumOut)
+{
+    // The usual frame: stereo in and out, active, prepared, every value finite. Both engines
+    // are worked out before either is stored; anything else takes the general path.
+    if (__builtin_expect(pIn && pOut && uNumIn == 2 && uNumOut == 2 && m_uActive == 0 && m_LeftEngine.m_pDelayLine &&
+                             m_RightEngine.m_pDelayLine,
+                         1)) {
+        CFilteredDelay::SampleStep left, right;
+        // Both inputs are read before anything is written, so in-place buffers work too.
+        if (__builtin_expect(m_LeftEngine.tryStep(pIn[0], left) & m_RightEngine.tryStep(pIn[1], right), 1)) {
+            m_LeftEngine.commitStep(left);
+            m_RightEngine.commitStep(right);
+            pOut[0] = left.fOut * m_fVolume;
+            pOut[1] = right.fOut * m_fVolume;
+            return true;
+        }
+    }
+    return processOtherFrame(pIn, pOut, uNumIn, uNumOut);
+}
+
+bool CStDelayFil::smoothThenProcessFrame(float* pIn, float* pOut, unsigned int uNumIn, unsigned int uNumOut)
+{
+    smoothAndRemap();
+    return processFrame(pIn, pOut, uNumIn, uNumOut);
+}
+
+// Every smoothing step first, then one re-map for all the controls that moved: the engines end
+// up exactly as if each step had re-mapped them.
+void CStDelayFil::smoothAndRemap()
+{
     m_bInSmoothingPass = true;
     smoothParameterValues();
     m_bInSmoothingPass = false;
@@ -151,7 +184,12 @@ bool CStDelayFil::processAudioFrame(float* pIn, float* pOut, unsigned int uNumIn
         m_bEnginesStale = false;
         SetDelayVariables(true);
     }
+}
 
+// Mono or one-sided channel layouts, "Off", frames before the preparation, and frames in which
+// a guard of an engine acts.
+bool CStDelayFil::processOtherFrame(float* pIn, float* pOut, unsigned int uNumIn, unsigned int uNumOut)
+{
     if (!pIn || !pOut || uNumIn == 0 || uNumOut == 0)
         return true;
 

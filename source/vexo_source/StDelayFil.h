@@ -50,6 +50,13 @@ public:
 
 private:
     void designLowPass();
+    void smoothAndRemap();
+    inline bool processFrame(float* pInputBuffer, float* pOutputBuffer, unsigned int uNumInputChannels,
+                             unsigned int uNumOutputChannels);
+    bool smoothThenProcessFrame(float* pInputBuffer, float* pOutputBuffer, unsigned int uNumInputChannels,
+                                unsigned int uNumOutputChannels);
+    bool processOtherFrame(float* pInputBuffer, float* pOutputBuffer, unsigned int uNumInputChannels,
+                           unsigned int uNumOutputChannels);
 
     bool m_bLowPassDesigned = false;
     float m_fDesignedCutoff_Hz = 0.0f;

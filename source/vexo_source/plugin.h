@@ -142,6 +142,9 @@ protected:
     // or of a smoothed variable (from either thread) bumps the wake count; the audio thread
     // steps the controls until a whole pass finds all of them at rest under an unchanged count.
     void wakeSmoothing() { m_uSmoothingWake.fetch_add(1, std::memory_order_acq_rel); }
+    // False when smoothParameterValues would change nothing: every smoothed control rests on
+    // its target and the joystick does not glide. An effect may skip the pass then.
+    inline bool smoothingMayMove() const;
     std::atomic<uint32_t> m_uSmoothingWake{1};
     uint32_t m_uSmoothingRestedAt = 0; // audio thread only
 
@@ -156,6 +159,14 @@ private:
     void writeJoystickAxis(CUICtrl& axis, float fValue, bool bApplyDirectly);
     void sendJoystickMix();
 };
+
+inline bool CPlugIn::smoothingMayMove() const
+{
+    if (!m_ppControlTable)
+        return false;
+    return m_uSmoothingWake.load(std::memory_order_acquire) != m_uSmoothingRestedAt ||
+           m_JoystickXCtrl.bEnableParamSmoothing || m_JoystickYCtrl.bEnableParamSmoothing;
+}
 
 inline void CPlugIn::smoothParameterValues()
 {

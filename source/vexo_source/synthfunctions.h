@@ -22,8 +22,7 @@ double unipolarToBipolar(double dValue);
 // kFlushBelow in double selects); -0 and everything larger pass unchanged.
 inline float flushTinyValue(float y)
 {
-    const float fMagnitude = y < 0.0f ? -y : y;
-    if (fMagnitude <= FLT_MIN && y != 0.0f)
+    if (__builtin_expect(__builtin_fabsf(y) <= FLT_MIN, 0) && y != 0.0f)
         return 0.0f;
     return y;
 }
