@@ -1,6 +1,7 @@
 #include "cbitmap.h"
 #include "cdrawcontext.h"
 #include <cairo.h>
+#include <sys/stat.h>
 
 namespace VSTGUI {
 
@@ -12,7 +13,9 @@ CBitmap::CBitmap (const CResourceDescription& desc) : resourceDesc (desc)
 	if (desc.type == CResourceDescription::kStringType)
 		resourceDesc.u.name = resourceName.c_str ();
 	std::string path = resolveResourcePath (desc);
-	if (path.empty ())
+	// Only regular files: a device or pipe named by a description must not block the host.
+	struct stat st;
+	if (path.empty () || stat (path.c_str (), &st) != 0 || !S_ISREG (st.st_mode))
 		return;
 	cairo_surface_t* s = cairo_image_surface_create_from_png (path.c_str ());
 	if (cairo_surface_status (s) != CAIRO_STATUS_SUCCESS)

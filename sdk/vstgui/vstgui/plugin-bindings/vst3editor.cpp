@@ -147,7 +147,8 @@ void VST3Editor::init ()
 	if (auto* attributes = description->getViewAttributes (viewName.c_str ()))
 	{
 		CPoint size;
-		if (attributes->getPointAttribute ("size", size) && size.x >= 0 && size.y >= 0)
+		if (attributes->getPointAttribute ("size", size) && size.x >= 0 && size.y >= 0 &&
+		    size.x <= kMaxEditorSize && size.y <= kMaxEditorSize)
 		{
 			rect.right = rect.left + static_cast<Steinberg::int32> (size.x);
 			rect.bottom = rect.top + static_cast<Steinberg::int32> (size.y);
@@ -179,6 +180,11 @@ bool VST3Editor::createContentView ()
 	CView* view = description->createView (viewName.c_str (), this);
 	if (!view)
 		return false;
+	if (view->getWidth () > kMaxEditorSize || view->getHeight () > kMaxEditorSize)
+	{
+		view->forget ();
+		return false;
+	}
 	frame->setSize (view->getWidth (), view->getHeight ());
 	CRect r (view->getViewSize ());
 	r.moveTo (0, 0);

@@ -71,6 +71,8 @@ public:
 	bool requestResize (const CPoint& newSize);
 
 	VST3EditorDelegate* getDelegate () const { return delegate; }
+	// Templates larger than this in either direction are refused.
+	static constexpr CCoord kMaxEditorSize = 8192;
 	UIDescription* getUIDescription () const { return description; }
 	bool isOpen () const { return frame != nullptr; }
 

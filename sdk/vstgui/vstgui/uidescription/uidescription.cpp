@@ -3,6 +3,7 @@
 #include "../lib/cbitmap.h"
 #include "../lib/cviewcontainer.h"
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +24,7 @@ bool UIAttributes::stringToDouble (const std::string& text, double& value)
 	char* end = nullptr;
 	errno = 0;
 	double v = std::strtod (s, &end);
-	if (end == s || errno == ERANGE)
+	if (end == s || errno == ERANGE || !std::isfinite (v))
 		return false;
 	while (*end == ' ' || *end == '\t')
 		++end;

@@ -272,7 +272,6 @@ CAnimKnob::CAnimKnob (const CRect& size, IControlListener* listener, int32_t tag
 {
 	this->subPixmaps = subPixmaps;
 	this->heightOfOneImage = heightOfOneImage;
-	inset = 0;
 }
 
 CAnimKnob::CAnimKnob (const CRect& size, IControlListener* listener, int32_t tag, CBitmap* background,
@@ -281,7 +280,6 @@ CAnimKnob::CAnimKnob (const CRect& size, IControlListener* listener, int32_t tag
 {
 	heightOfOneImage = size.getHeight ();
 	autoComputeHeightOfOneImage ();
-	inset = 0;
 }
 
 void CAnimKnob::setHeightOfOneImage (const CCoord& height)
