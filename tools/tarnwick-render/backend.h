@@ -32,3 +32,10 @@ public:
 };
 
 std::unique_ptr<RenderBackend> makeEffectBackend();
+
+#ifdef TARNWICK_RENDER_VST3
+// A VST 3 bundle (Name.vst3) loaded as a host loads it; null with sError when it does not load.
+std::unique_ptr<RenderBackend> makeVst3Backend(const std::string& bundlePath, std::string& sError);
+// Tarnwick.vst3 as built beside this tool, else as installed in ~/.vst3; empty when neither is.
+std::string findTarnwickBundle();
+#endif

@@ -31,7 +31,23 @@ std::unique_ptr<RenderBackend> makeBackend(const RenderOptions& options, std::st
 {
     if (options.via == "effect")
         return makeEffectBackend();
-    sError = "unknown --via \"" + options.via + "\" (effect)";
+#ifdef TARNWICK_RENDER_VST3
+    if (options.via.empty() || options.via == "vst3") {
+        const std::string bundle = options.pluginPath.empty() ? findTarnwickBundle() : options.pluginPath;
+        if (!bundle.empty())
+            return makeVst3Backend(bundle, sError);
+        if (options.via == "vst3") {
+            sError = "no Tarnwick.vst3 found: give one with --plugin";
+            return nullptr;
+        }
+        return makeEffectBackend();
+    }
+    sError = "unknown --via \"" + options.via + "\" (vst3 or effect)";
+#else
+    if (options.via.empty() && options.pluginPath.empty())
+        return makeEffectBackend();
+    sError = "this build renders through the effect only (--via effect)";
+#endif
     return nullptr;
 }
 

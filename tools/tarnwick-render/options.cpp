@@ -40,7 +40,10 @@ const char* renderUsage()
            "  --preset P      factory preset by slot number or by name, e.g. --preset \"Crude Verb\"\n"
            "  --block N       frames per processing block (default 256)\n"
            "  --out FILE      output WAV (default tarnwick-out.wav)\n"
-           "  --via effect    what to render through (default: the effect itself)\n"
+           "  --via WHAT      what to render through: vst3 (the plug-in bundle, loaded as a host\n"
+           "                  loads it) or effect (the effect itself). Default: vst3 when a bundle\n"
+           "                  is given, built beside this tool or installed in ~/.vst3, else effect\n"
+           "  --plugin DIR    the VST 3 bundle to render through, e.g. ~/.vst3/Tarnwick.vst3\n"
            "  --list          list the controls and presets, then stop\n"
            "  -h, --help      this text\n"
            "Control=value sets a control by its name, in its own units (Delay=500, Cutoff=2000),\n"
@@ -77,6 +80,9 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
                 return false;
         } else if (arg == "--via") {
             if (!value(options.via))
+                return false;
+        } else if (arg == "--plugin") {
+            if (!value(options.pluginPath))
                 return false;
         } else if (arg == "--signal") {
             if (!value(options.signal))

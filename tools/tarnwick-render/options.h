@@ -14,7 +14,8 @@ struct RenderOptions {
     int nBlock = 256;
     std::string preset;               // slot number or name; empty: none
     std::string outputPath = "tarnwick-out.wav";
-    std::string via = "effect";       // what to render through
+    std::string via;                  // "effect" or "vst3"; empty: the bundle when there is one
+    std::string pluginPath;           // --plugin: the VST 3 bundle to render through
     bool bList = false;
     bool bHelp = false;
     std::vector<std::pair<std::string, std::string>> controls; // "Delay" -> "500"

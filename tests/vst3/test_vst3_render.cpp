@@ -1,0 +1,75 @@
+// tarnwick-render through the plug-in bundle, loaded as a host loads it, gives the same audio as
+// through the effect itself, for the same preset, controls, rate and block size.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<char> readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs the tool; answers its exit status and keeps its first output line.
+int render(const std::string& args, std::string& line)
+{
+    const std::string command = std::string(TARNWICK_RENDER) + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return -1;
+    char buffer[1024];
+    line.clear();
+    while (std::fgets(buffer, sizeof(buffer), pipe))
+        if (line.empty())
+            line = buffer;
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+TEST(RenderThroughBundle, EqualsTheEffectRunDirectly)
+{
+    struct Case {
+        const char* settings;
+    };
+    const Case cases[] = {
+        {"--preset \"Crude Verb\" --seconds 1.5"},
+        {"--preset Heavy --block 1 --seconds 0.3 Delay=40"},
+        {"--signal impulses --rate 44100 --block 1000 --seconds 2 Delay=250 Feedback=70 \"Delay State=Delay\" "
+         "Wet/Dry=100"},
+        {"--preset 9 --rate 96000 --block 64 --seconds 1 Cutoff=2500 Resonance=4 Active=Off"},
+    };
+    const std::string dir = ::testing::TempDir();
+    for (const Case& c : cases) {
+        const std::string viaEffect = dir + "render-effect.wav";
+        const std::string viaBundle = dir + "render-bundle.wav";
+        std::string line;
+        ASSERT_EQ(render(std::string(c.settings) + " --via effect --out " + viaEffect, line), 0) << line;
+        ASSERT_EQ(render(std::string(c.settings) + " --plugin " TARNWICK_BUNDLE " --out " + viaBundle, line), 0)
+            << line;
+        EXPECT_NE(line.find("VST 3"), std::string::npos) << line;
+        const std::vector<char> a = readFile(viaEffect);
+        const std::vector<char> b = readFile(viaBundle);
+        ASSERT_GT(a.size(), 44u) << c.settings;
+        EXPECT_TRUE(a == b) << c.settings;
+    }
+}
+
+TEST(RenderThroughBundle, BundleIsTheDefaultAndBadBundlesAreReported)
+{
+    std::string line;
+    const std::string out = ::testing::TempDir() + "render-default.wav";
+    ASSERT_EQ(render("--seconds 0.2 --out " + out, line), 0) << line;
+    EXPECT_NE(line.find("VST 3"), std::string::npos) << line;
+    EXPECT_NE(render("--plugin /nonexistent/Nothing.vst3 --seconds 0.1 --out " + out, line), 0);
+    EXPECT_NE(line.find("cannot load"), std::string::npos) << line;
+}
