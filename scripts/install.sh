@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the packages, builds Tarnwick in Release, installs the plug-in and renders a test signal
-# through it with a factory preset.
+# Installs the packages, builds Tarnwick in Release, installs the VST 3 plug-in into ~/.vst3 and
+# renders a test signal through the installed bundle with a factory preset.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -9,7 +9,14 @@ bash scripts/deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release -j "$(nproc)"
 
+# The plug-in where Linux VST 3 hosts look for it.
+bundle="$HOME/.vst3/Tarnwick.vst3"
+mkdir -p "$HOME/.vst3"
+rm -rf "$bundle"
+cp -r build/release/source/vst_source/Tarnwick.vst3 "$bundle"
+echo "Installed VST 3 plug-in: $bundle"
+
 mkdir -p out
 wav="$root/out/tarnwick-crude-verb.wav"
-build/release/tools/tarnwick-render/tarnwick-render --preset "Crude Verb" --signal pluck --seconds 6 --out "$wav"
+build/release/tools/tarnwick-render/tarnwick-render --plugin "$bundle" --preset "Crude Verb" --signal pluck --seconds 6 --out "$wav"
 echo "Rendered WAV: $wav"
