@@ -74,6 +74,28 @@ TEST_F (RenderTest, FilmStripWithoutWholeImagesShowsTheFirst)
 	strip->forget ();
 }
 
+TEST_F (RenderTest, FilmStripImageFollowsTheNormalisedValue)
+{
+	auto* strip = new CBitmap (CResourceDescription ("strip.png"));
+	CAnimKnob knob (CRect (0, 0, 20, 10), nullptr, 0, 4, 10, strip);
+	strip->forget ();
+	knob.setMin (-100.f);
+	knob.setMax (100.f);
+	struct
+	{
+		float value;
+		CCoord offset;
+	} cases[] = {{-100.f, 0}, {-1.f, 10}, {34.f, 20}, {100.f, 30}};
+	for (auto& c : cases)
+	{
+		knob.setValue (c.value);
+		CRecordingDrawContext ctx;
+		knob.draw (&ctx);
+		ASSERT_EQ (ctx.getPrimitives ().size (), 1u);
+		EXPECT_EQ (ctx.getPrimitives ()[0].offset.y, c.offset) << c.value;
+	}
+}
+
 TEST_F (RenderTest, MissingBitmapIsEmptyAndDrawsNothing)
 {
 	auto* missing = new CBitmap (CResourceDescription ("nope.png"));

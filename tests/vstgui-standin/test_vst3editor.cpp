@@ -34,6 +34,9 @@ const char* kEditorXML = R"(<vstgui-ui-description version="1">
       <view class="CXYPad" origin="0, 0" size="100, 100" round-rect-radius="0"/>
     </view>
   </template>
+  <template name="HalfPad" class="CViewContainer" size="100, 100" sub-controller="XOnly">
+    <view class="CXYPad" origin="0, 0" size="100, 100" round-rect-radius="0"/>
+  </template>
   <template name="Small" class="CViewContainer" size="120, 80">
     <view class="CAnimKnob" origin="0, 0" size="40, 40" control-tag="Gain" bitmap="strip" height-of-one-image="40"/>
   </template>
@@ -65,6 +68,8 @@ struct Controller : EditController, VST3EditorDelegate
 	{
 		if (std::string (name) == "XY")
 			return new PadController (editor, this, getParameterObject (10), getParameterObject (11));
+		if (std::string (name) == "XOnly") // no parameter 99
+			return new PadController (editor, this, getParameterObject (10), getParameterObject (99));
 		return nullptr;
 	}
 	void didOpen (VST3Editor*) override { events += "open "; }
@@ -306,6 +311,17 @@ TEST_F (EditorTest, PadControllerEditsBothParametersInOneGroup)
 	CXYPad::calculateXY (pad->getValue (), x, y);
 	EXPECT_NEAR (x, 0.9f, 1e-3);
 	EXPECT_NEAR (y, 0.75f, 1e-3);
+}
+
+TEST_F (EditorTest, PadControllerWithAMissingParameterEditsTheOtherOnly)
+{
+	open ("HalfPad");
+	press (CPoint (25, 75));
+	release (CPoint (25, 75));
+	EXPECT_EQ (handler.count (CHandlerCall::kBeginEdit), 1u);
+	ASSERT_EQ (handler.count (CHandlerCall::kPerformEdit, 10), 1u);
+	EXPECT_EQ (handler.count (CHandlerCall::kPerformEdit), 1u);
+	EXPECT_NEAR (controller->getParamNormalized (10), 0.25, 1e-3);
 }
 
 TEST_F (EditorTest, ExchangeViewRebuildsOnTheNextTick)
