@@ -30,7 +30,7 @@ CBitmap::CBitmap (const CResourceDescription& desc) : resourceDesc (desc)
 
 CBitmap::CBitmap (CCoord w, CCoord h)
 {
-	if (w < 1 || h < 1)
+	if (!(w >= 1 && h >= 1 && w <= 32767 && h <= 32767))
 		return;
 	cairo_surface_t* s = cairo_image_surface_create (CAIRO_FORMAT_ARGB32, static_cast<int> (w), static_cast<int> (h));
 	if (cairo_surface_status (s) != CAIRO_STATUS_SUCCESS)

@@ -246,7 +246,7 @@ void CCairoDrawContext::render (const Primitive& p)
 		case Primitive::kLines:
 		{
 			// Aliased odd-width lines sit on pixel centres.
-			double o = (p.drawMode == kAliasing && static_cast<int> (p.lineWidth) % 2 == 1) ? 0.5 : 0.;
+			double o = (p.drawMode == kAliasing && std::fmod (std::floor (p.lineWidth), 2.) == 1.) ? 0.5 : 0.;
 			cairo_move_to (cr, p.points[0].x + o, p.points[0].y + o);
 			for (size_t i = 1; i < p.points.size (); ++i)
 				cairo_line_to (cr, p.points[i].x + o, p.points[i].y + o);

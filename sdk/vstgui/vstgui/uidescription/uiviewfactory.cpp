@@ -8,6 +8,7 @@
 #include "../lib/controls/ctextedit.h"
 #include "../lib/controls/cvumeter.h"
 #include "../lib/controls/cxypad.h"
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -346,16 +347,18 @@ CView* createSlider (const UIAttributes& a, const IUIDescription* d, int forcedO
 	a.getPointAttribute ("handle-offset", handleOffset);
 	CCoord hw = handle ? handle->getWidth () : 1;
 	CCoord hh = handle ? handle->getHeight () : 1;
+	// Positions are whole pixels; keep absurd sizes within what an int holds.
+	auto pixel = [] (CCoord v) { return static_cast<int32_t> (std::min (std::max (v, -1e9), 1e9)); };
 	int32_t minPos, maxPos;
 	if (horizontal)
 	{
-		minPos = static_cast<int32_t> (r.left + handleOffset.x);
-		maxPos = static_cast<int32_t> (r.right - hw - handleOffset.x);
+		minPos = pixel (r.left + handleOffset.x);
+		maxPos = pixel (r.right - hw - handleOffset.x);
 	}
 	else
 	{
-		minPos = static_cast<int32_t> (r.top + handleOffset.y);
-		maxPos = static_cast<int32_t> (r.bottom - hh - handleOffset.y);
+		minPos = pixel (r.top + handleOffset.y);
+		maxPos = pixel (r.bottom - hh - handleOffset.y);
 	}
 	bool reverse = false;
 	boolAttr (a, "reverse-orientation", reverse);

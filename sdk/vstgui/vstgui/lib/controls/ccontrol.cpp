@@ -418,6 +418,7 @@ void CVuMeter::draw (CDrawContext* context)
 	setOldValue (reading);
 	float range = getRange ();
 	float norm = range != 0.f ? (reading - getMin ()) / range : 0.f;
+	norm = std::isfinite (norm) ? std::min (std::max (norm, 0.f), 1.f) : 0.f;
 	int32_t leds = std::max (nbLed, 1);
 	if (style & kHorizontal)
 	{

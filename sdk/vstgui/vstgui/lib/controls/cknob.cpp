@@ -307,8 +307,7 @@ void CAnimKnob::draw (CDrawContext* pContext)
 		{
 			CCoord strip = heightOfOneImage * (subPixmaps - 1);
 			CCoord y = std::floor (v * strip);
-			auto h = static_cast<int32_t> (heightOfOneImage);
-			y -= static_cast<int32_t> (y) % h;
+			y -= std::fmod (y, std::trunc (heightOfOneImage)); // down to a whole image
 			where.y = y;
 		}
 		bitmap->draw (pContext, size, where);

@@ -211,7 +211,7 @@ CCoord CSlider::calculateDelta (const CPoint& where, CRect* handleRect) const
 	float n = getValueNormalized ();
 	if (style & (kRight | kBottom))
 		n = 1.f - n;
-	CCoord travel = static_cast<int32_t> (n * rangeHandle);
+	CCoord travel = std::trunc (n * rangeHandle);
 	CCoord actualPos = origin + travel;
 	if (handleRect)
 	{

@@ -264,8 +264,9 @@ CMenuItem* COptionMenu::getEntry (int32_t index) const
 
 int32_t COptionMenu::getCurrentIndex () const
 {
-	if (std::isnan (value))
-		return -1;
+	if (!(value > -1.f && value < static_cast<float> (getNbEntries ())))
+		return -1; // also NaN
+
 	return static_cast<int32_t> (std::floor (value + 0.5f));
 }
 

@@ -18,8 +18,8 @@ public:
 	CBitmap* getOffBitmap () const { return offBitmap; }
 	virtual void setOnBitmap (CBitmap* bitmap) { setBackground (bitmap); }
 	CBitmap* getOnBitmap () const { return getBackground (); }
-	// Fewer than one LED is taken as one.
-	void setNbLed (int32_t nb) { nbLed = nb < 1 ? 1 : nb; }
+	// Fewer than one LED is taken as one, more than 4096 as 4096.
+	void setNbLed (int32_t nb) { nbLed = nb < 1 ? 1 : (nb > 4096 ? 4096 : nb); }
 	int32_t getNbLed () const { return nbLed; }
 	void setStyle (int32_t newStyle) { style = newStyle; }
 	int32_t getStyle () const { return style; }

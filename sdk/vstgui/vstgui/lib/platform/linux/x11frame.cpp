@@ -11,6 +11,8 @@
 #include <X11/keysym.h>
 #include <cairo-xlib.h>
 #include <cairo.h>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -158,6 +160,9 @@ VstKeyCode keyCodeFromX (XKeyEvent& e)
 	return code;
 }
 
+// A window side in pixels: at least 1, at most 8192.
+int windowExtent (CCoord v) { return std::isfinite (v) ? static_cast<int> (std::min (std::max (v, 1.), 8192.)) : 1; }
+
 class X11Frame : public IPlatformFrame
 {
 public:
@@ -165,8 +170,8 @@ public:
 	: frame (frame), display (display), runLoop (runLoop), timerService (runLoop)
 	{
 		runLoop->addRef ();
-		int w = std::max (1, static_cast<int> (frame->getWidth ()));
-		int h = std::max (1, static_cast<int> (frame->getHeight ()));
+		int w = windowExtent (frame->getWidth ());
+		int h = windowExtent (frame->getHeight ());
 		XSetWindowAttributes attributes {};
 		attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
 		                        KeyPressMask | KeyReleaseMask | StructureNotifyMask | LeaveWindowMask;
@@ -215,8 +220,8 @@ public:
 
 	bool setSize (const CRect& newSize) override
 	{
-		int w = std::max (1, static_cast<int> (newSize.getWidth ()));
-		int h = std::max (1, static_cast<int> (newSize.getHeight ()));
+		int w = windowExtent (newSize.getWidth ());
+		int h = windowExtent (newSize.getHeight ());
 		XResizeWindow (display, window, static_cast<unsigned> (w), static_cast<unsigned> (h));
 		cairo_xlib_surface_set_size (surface, w, h);
 		cairo_surface_destroy (backBuffer);
