@@ -1,7 +1,9 @@
 // Cost of the VST 3 processor's process() per stereo frame, against the bare effect's frame loop
-// on the same settings, at block sizes 32, 256 and 1024. The processor's blocks carry a process
-// context (as hosts send one) and no parameter changes. Compare the two rows of one block size:
-// the difference is what the binding costs. Run from a Release build.
+// on the same settings, at block sizes 32, 256 and 1024. BM_Processor/<block>/1 carries a process
+// context, as hosts send one (the effect then gets the transport message once per frame);
+// BM_Processor/256/0 carries none. The bare loop calls the effect through CPlugIn*, as any driver
+// of the framework does. Compare items_per_second of rows of one block size. Run from a Release
+// build.
 #include "VSTProcessor.h"
 
 #include "StDelayFil.h"

@@ -215,6 +215,9 @@ public:
     ProgramList* getProgramList(ProgramListID listId) const;
     tresult notifyPogramListChange(ProgramListID listId, int32 programIndex);
 
+    //--- editor side (VSTProcessorEditor.cpp): createView, receiveText and the editor delegate's
+    //    createCustomView, createSubController, didOpen and willClose are declared here with it.
+
     //--- GUI update loop (VSTProcessorEditor.cpp)
     void checkSendUpdateGUI(int nControlID, float fPlainValue, bool bLoadingPreset);
     int getGUI_UICtrlIndexByControlID(unsigned int uControlID) const;
