@@ -549,6 +549,14 @@ TEST_F(Vst3Plugin, SilentInputKeepsTheEchoesAndFlagsOnlyTrueSilence)
     EXPECT_EQ(echo, 441 - 256);
     EXPECT_EQ(buffers.outputBus(0).silenceFlags, 0u);
 
+    // Only the left channel flagged: the right one is still heard.
+    buffers.fillInputs(0.0f);
+    fillSignal(buffers.input(0, 1), 256, 9);
+    buffers.inputBus(0).silenceFlags = 1;
+    ASSERT_EQ(inst.processor->process(buffers.data()), kResultOk);
+    EXPECT_NE(firstNonZero(buffers.output(0, 1), 256), -1);
+    EXPECT_EQ(buffers.outputBus(0).silenceFlags, 0u);
+
     // A fresh instance fed silence from the start is silent, and says so.
     Instance quiet = create();
     activate(quiet);
