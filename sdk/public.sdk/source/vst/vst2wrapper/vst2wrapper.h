@@ -1,0 +1,337 @@
+// A VST 3 plug-in as a VST 2.4 effect. Vst2Wrapper is an AudioEffectX that creates one class of
+// a VST 3 factory (a single-component effect: component, audio processor and edit controller in
+// one object), initialises it, acts as its host context and component handler, and maps the
+// VST 2.4 dispatcher, parameters, programs, chunks, processing and editor onto it.
+//
+// Threads. processReplacing (and processEvents, which hosts call right before it) run on the
+// host's audio thread, everything else on its UI thread. The audio path neither locks nor
+// allocates: parameter changes cross from the UI thread through per-parameter atomics, MIDI
+// events through a single-producer ring, and the VST 3 process data is built in storage sized
+// when the instance is created. Members ending in _rt belong to the audio thread, _ui to the UI
+// thread; atomics are shared.
+//
+// The exported entry points (VSTPluginMain and main) live in vst2wrappermain.cpp, which must be
+// compiled into the plug-in's shared object; they call Vst2PluginMain below.
+#pragma once
+
+#include "public.sdk/source/vst2.x/audioeffectx.h"
+
+#include "pluginterfaces/base/ipluginbase.h"
+#include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivstevents.h"
+#include "pluginterfaces/vst/ivsthostapplication.h"
+#include "pluginterfaces/vst/ivstparameterchanges.h"
+#include "pluginterfaces/vst/ivstprocesscontext.h"
+#include "pluginterfaces/vst/ivstunits.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Supplied by the plug-in: hands the wrapper its factory, class and VST 2 identity, usually by
+// returning Steinberg::Vst::Vst2Wrapper::create (GetPluginFactory (), cid, id, hostCallback).
+AudioEffect* createEffectInstance (HostCallback hostCallback);
+
+// Supplied by the plug-in as well (its VST 3 module hooks).
+bool InitModule ();
+bool DeinitModule ();
+
+namespace Steinberg {
+namespace Vst {
+
+class Vst2EditorWrapper;
+
+class Vst2Wrapper : public AudioEffectX, public IHostApplication, public IComponentHandler
+{
+public:
+	// Creates the VST 3 class vst3ComponentID of factory and wraps it under the VST 2 unique ID
+	// vst2ID. The wrapper takes over the caller's reference to factory (released when the
+	// wrapper goes, or here when creation fails). Null when the class cannot be created,
+	// initialised or set up as a stereo effect with parameters.
+	static AudioEffect* create (IPluginFactory* factory, const TUID vst3ComponentID, VstInt32 vst2ID,
+	                            HostCallback hostCallback);
+
+	// Serialises module start and instance teardown (InitModule, the factory, DeinitModule)
+	// across hosts that open instances on several threads.
+	static std::mutex& moduleMutex ();
+
+	~Vst2Wrapper () override;
+
+	//--- AudioEffect / AudioEffectX -------------------------------------------------------------
+	// Every request runs through here: an exception from the plug-in or from memory running out
+	// answers 0 instead of reaching the host.
+	VstIntPtr dispatcher (VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
+	void open () override {}
+	void close () override {}
+	void suspend () override;
+	void resume () override;
+	void setSampleRate (float newSampleRate) override;
+	void setBlockSize (VstInt32 newBlockSize) override;
+
+	void processReplacing (float** inputs, float** outputs, VstInt32 sampleFrames) override;
+	void processDoubleReplacing (double** inputs, double** outputs, VstInt32 sampleFrames) override;
+	VstInt32 processEvents (VstEvents* events) override;
+
+	void setParameter (VstInt32 index, float value) override;
+	float getParameter (VstInt32 index) override;
+	void getParameterLabel (VstInt32 index, char* label) override;
+	void getParameterDisplay (VstInt32 index, char* text) override;
+	void getParameterName (VstInt32 index, char* text) override;
+	bool getParameterProperties (VstInt32 index, VstParameterProperties* p) override;
+	bool canParameterBeAutomated (VstInt32 index) override;
+	bool string2parameter (VstInt32 index, char* text) override;
+
+	VstInt32 getProgram () override;
+	void setProgram (VstInt32 program) override;
+	void setProgramName (char* name) override;
+	void getProgramName (char* name) override;
+	bool getProgramNameIndexed (VstInt32 category, VstInt32 index, char* text) override;
+
+	VstInt32 getChunk (void** data, bool isPreset = false) override;
+	VstInt32 setChunk (void* data, VstInt32 byteSize, bool isPreset = false) override;
+
+	bool getEffectName (char* name) override;
+	bool getVendorString (char* text) override;
+	bool getProductString (char* text) override;
+	VstInt32 getVendorVersion () override;
+	VstInt32 canDo (char* text) override;
+	VstInt32 getGetTailSize () override;
+	bool setBypass (bool onOff) override;
+	bool setProcessPrecision (VstInt32 precision) override;
+	VstInt32 getNumMidiInputChannels () override;
+	bool getInputProperties (VstInt32 index, VstPinProperties* properties) override;
+	bool getOutputProperties (VstInt32 index, VstPinProperties* properties) override;
+	bool setSpeakerArrangement (VstSpeakerArrangement* input, VstSpeakerArrangement* output) override;
+	bool getSpeakerArrangement (VstSpeakerArrangement** input, VstSpeakerArrangement** output) override;
+
+	//--- IHostApplication -----------------------------------------------------------------------
+	tresult PLUGIN_API getName (String128 name) SMTG_OVERRIDE;
+	tresult PLUGIN_API createInstance (TUID cid, TUID iid, void** obj) SMTG_OVERRIDE;
+
+	//--- IComponentHandler ----------------------------------------------------------------------
+	tresult PLUGIN_API beginEdit (ParamID id) SMTG_OVERRIDE;
+	tresult PLUGIN_API performEdit (ParamID id, ParamValue valueNormalized) SMTG_OVERRIDE;
+	tresult PLUGIN_API endEdit (ParamID id) SMTG_OVERRIDE;
+	tresult PLUGIN_API restartComponent (int32 flags) SMTG_OVERRIDE;
+
+	//--- FUnknown: the wrapper lives as long as the VST 2 host keeps it; references the plug-in
+	//    takes on it do not govern its life.
+	tresult PLUGIN_API queryInterface (const TUID iid, void** obj) SMTG_OVERRIDE;
+	uint32 PLUGIN_API addRef () SMTG_OVERRIDE { return 1; }
+	uint32 PLUGIN_API release () SMTG_OVERRIDE { return 1; }
+
+	// Resolve the names both bases declare.
+	using AudioEffectX::beginEdit;
+	using AudioEffectX::endEdit;
+
+	//--- for the editor wrapper -----------------------------------------------------------------
+	IEditController* getController () const { return controller; }
+	bool requestWindowSize (int32 width, int32 height) { return sizeWindow (width, height); }
+
+	// The chunk format: a header of six little-endian 32-bit words (magic, format version,
+	// header size, state size, count of pending parameter changes, size of one change), the
+	// plug-in's state stream, then the changes (32-bit parameter ID, 64-bit normalised value).
+	static constexpr uint32 kChunkMagic = 0x57747356; // the bytes "VstW"
+	static constexpr uint32 kChunkVersion = 1;
+	static constexpr uint32 kChunkHeaderSize = 24;
+	static constexpr uint32 kChunkChangeSize = 12;
+	static constexpr uint32 kMaxChunkStateSize = 16u << 20;
+
+	// Capacities of the audio path, fixed when the instance is made.
+	static constexpr int32 kMaxEventsPerBlock = 1024;
+	static constexpr int32 kMaxPointsPerBlock = 1024;
+
+protected:
+	Vst2Wrapper (HostCallback hostCallback, IPluginFactory* factory);
+
+	// The steps of create(); false leaves cleanup to the destructor.
+	bool setUp (const TUID vst3ComponentID, VstInt32 vst2ID);
+	bool setUpIdentity (const TUID vst3ComponentID, VstInt32 vst2ID);
+	bool setUpBuses ();
+	void setUpParameters ();
+	void setUpPrograms ();
+	void setUpMidiMapping ();
+	void setUpEditor ();
+
+	// Parameter index for a VST 3 ID, or -1.
+	int32 indexOfParameter (ParamID id) const;
+	// Marks a change for the next process call (any thread).
+	void queueParameterChange_ui (int32 index, ParamValue value);
+	bool parameterInfo (int32 index, ParameterInfo& info) const;
+	bool isReadOnly (int32 index) const;
+
+	// The audio path (vst2wrapperaudio.cpp).
+	struct RawMidiEvent
+	{
+		int32 deltaFrames;
+		int32 noteLength;
+		uint8 status;
+		uint8 data1;
+		uint8 data2;
+		int8 detune;
+		uint8 noteOffVelocity;
+	};
+	struct ParamPoint
+	{
+		int32 index;  // VST 2 parameter index
+		int32 offset; // in the host's block
+		ParamValue value;
+	};
+	class ParamQueue;
+	class ParamChanges;
+	class EventList;
+
+	void gatherParameterChanges_rt (int32 sampleFrames);
+	void gatherEvents_rt (int32 sampleFrames);
+	void addMidiControllerPoint_rt (int32 channel, int32 controller, int32 offset, ParamValue value);
+	bool readTimeInfo_rt (ProcessContext& context);
+	void processSlice_rt (float** inputs, float** outputs, int32 start, int32 numSamples,
+	                      const ProcessContext* context);
+	void clearOutputs (float** outputs, VstInt32 sampleFrames) const;
+
+	// Chunks (vst2wrapper.cpp).
+	bool readChunkHeader (const uint8* bytes, uint32 size, uint32& stateSize, uint32& changeCount) const;
+
+	//--- the plug-in --------------------------------------------------------------------------
+	IPluginFactory* factory = nullptr; // one reference, ours
+	IComponent* component = nullptr;
+	IAudioProcessor* processor = nullptr;
+	IEditController* controller = nullptr;
+	IUnitInfo* unitInfo = nullptr;
+	bool initialized = false;
+	bool ownsModule = false; // DeinitModule in the destructor
+
+	//--- identity -----------------------------------------------------------------------------
+	std::string effectName;
+	std::string vendorName;
+	std::string productName;
+	VstInt32 vendorVersion = 0;
+
+	//--- parameters and programs --------------------------------------------------------------
+	std::vector<ParamID> parameterIds;                      // by VST 2 index
+	std::vector<std::pair<ParamID, int32>> indexById;       // sorted by ID
+	std::unique_ptr<std::atomic<double>[]> pendingValues;   // UI -> audio, by index
+	std::unique_ptr<std::atomic<bool>[]> pendingFlags;      // set: value waiting for process
+	int32 programParameter = -1;                            // index of the program change
+	ProgramListID programListId = kNoProgramListId;
+	int32 bypassParameter = -1;
+	int16 midiMap[16][130];                                 // channel, controller -> index or -1
+	int32 midiInputChannels = 0;
+	bool hasEventInput = false;
+
+	//--- processing ---------------------------------------------------------------------------
+	std::atomic<bool> active {false};
+	int32 processBlockSize = 1024; // the maxSamplesPerBlock of the running setup
+	double processSampleRate = 44100.0;
+	int32 numMainInputs = 0;
+	int32 numMainOutputs = 0;
+	int32 numInputBuses = 0;
+	int32 numOutputBuses = 0;
+
+	// Events: processEvents -> processReplacing, single producer and single consumer.
+	std::unique_ptr<RawMidiEvent[]> midiRing;
+	static constexpr uint32 kMidiRingSize = 2048; // a power of two
+	std::atomic<uint32> midiRingWrite {0};
+	std::atomic<uint32> midiRingRead {0};
+
+	// Audio thread's storage for one host block.
+	std::unique_ptr<Event[]> events_rt;
+	int32 numEvents_rt = 0;
+	std::unique_ptr<ParamPoint[]> points_rt;
+	int32 numPoints_rt = 0;
+	std::unique_ptr<ParamChanges> inputChanges_rt;
+	std::unique_ptr<EventList> eventList_rt;
+	std::unique_ptr<AudioBusBuffers[]> inputBuses_rt;
+	std::unique_ptr<AudioBusBuffers[]> outputBuses_rt;
+	float* sliceInputs_rt[2] = {nullptr, nullptr};
+	float* sliceOutputs_rt[2] = {nullptr, nullptr};
+
+	//--- chunks, names ------------------------------------------------------------------------
+	std::vector<uint8> chunk; // the last chunk handed out
+
+	// Stereo arrangements handed out by getSpeakerArrangement.
+	std::vector<char> inputArrangement;
+	std::vector<char> outputArrangement;
+
+	bool probeEditor = true; // create the editor wrapper when the plug-in has an X11 view
+};
+
+//------------------------------------------------------------------------------------------------
+// The plug-in's editor view in the host's X11 window. Linux has no system run loop, so the view's
+// event handlers and timers (Linux::IRunLoop) are served from the host's editor idle calls.
+//------------------------------------------------------------------------------------------------
+class Vst2EditorWrapper : public AEffEditor, public IPlugFrame, public Linux::IRunLoop
+{
+public:
+	explicit Vst2EditorWrapper (Vst2Wrapper* effect);
+	~Vst2EditorWrapper () override;
+
+	bool getRect (ERect** rect) override;
+	bool open (void* ptr) override;
+	void close () override;
+	void idle () override;
+	bool onKeyDown (VstKeyCode& keyCode) override;
+	bool onKeyUp (VstKeyCode& keyCode) override;
+	bool onWheel (float distance) override;
+	bool setKnobMode (VstInt32 mode) override;
+
+	//--- IPlugFrame
+	tresult PLUGIN_API resizeView (IPlugView* view, ViewRect* newSize) SMTG_OVERRIDE;
+
+	//--- Linux::IRunLoop
+	tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* handler,
+	                                         Linux::FileDescriptor fd) SMTG_OVERRIDE;
+	tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) SMTG_OVERRIDE;
+	tresult PLUGIN_API registerTimer (Linux::ITimerHandler* handler,
+	                                  Linux::TimerInterval milliseconds) SMTG_OVERRIDE;
+	tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler* handler) SMTG_OVERRIDE;
+
+	//--- FUnknown: owned by the effect.
+	tresult PLUGIN_API queryInterface (const TUID iid, void** obj) SMTG_OVERRIDE;
+	uint32 PLUGIN_API addRef () SMTG_OVERRIDE { return 1; }
+	uint32 PLUGIN_API release () SMTG_OVERRIDE { return 1; }
+
+	// Serves the run loop at this time (idle() uses the clock); for tests.
+	void serveRunLoop (std::chrono::steady_clock::time_point now);
+
+protected:
+	using Clock = std::chrono::steady_clock;
+
+	bool createView ();
+	void releaseView ();
+	void compactRunLoop ();
+
+	struct EventHandlerEntry
+	{
+		Linux::IEventHandler* handler;
+		Linux::FileDescriptor fd;
+	};
+	struct TimerEntry
+	{
+		Linux::ITimerHandler* handler;
+		Clock::duration interval;
+		Clock::time_point due;
+	};
+
+	Vst2Wrapper* wrapper;
+	IPlugView* view = nullptr;
+	ERect rect {0, 0, 0, 0};
+	std::vector<EventHandlerEntry> eventHandlers; // null handler: unregistered while serving
+	std::vector<TimerEntry> timers;
+	int serving = 0;
+};
+
+//------------------------------------------------------------------------------------------------
+// What VSTPluginMain does: asks the host for its version (null when it answers 0 or there is no
+// callback), then InitModule and createEffectInstance; the effect's record, or null.
+AEffect* Vst2PluginMain (HostCallback hostCallback);
+
+} // namespace Vst
+} // namespace Steinberg

@@ -1,0 +1,155 @@
+// A VST 2.4 host for tests: loads a plug-in file as Linux hosts do (dlopen, VSTPluginMain with a
+// host callback), records every request the plug-in makes, answers them from settings the test
+// chooses, and offers short ways to send opcodes and read texts with a guard byte behind them.
+#pragma once
+
+#include "pluginterfaces/vst2.x/aeffect.h"
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace vst2test {
+
+struct HostCall {
+    AEffect* effect;
+    VstInt32 opcode;
+    VstInt32 index;
+    VstIntPtr value;
+    float opt;
+};
+
+typedef AEffect* (*PluginMainProc)(HostCallback);
+
+// The host side. One per test: the callback finds it through a static pointer (the plug-in asks
+// for the host version before it has a record the host could tag).
+class RecordingHost {
+public:
+    RecordingHost() { current() = this; }
+    ~RecordingHost()
+    {
+        if (current() == this)
+            current() = nullptr;
+    }
+
+    static VstIntPtr callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
+    {
+        RecordingHost* host = current();
+        return host ? host->answer(effect, opcode, index, value, ptr, opt) : 0;
+    }
+
+    VstIntPtr answer(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
+    {
+        calls.push_back({effect, opcode, index, value, opt});
+        switch (opcode) {
+        case hostOpVersion:
+            return version;
+        case hostOpGetTimeInfo:
+            return giveTimeInfo ? reinterpret_cast<VstIntPtr>(&timeInfo) : 0;
+        case hostOpGetSampleRate:
+            return 44100;
+        case hostOpGetBlockSize:
+            return 512;
+        case hostOpGetProductString:
+            if (ptr)
+                vst_strncpy(static_cast<char*>(ptr), "Test Host", kVstProductTextLen);
+            return 1;
+        case hostOpSizeWindow:
+            return acceptSizeWindow ? 1 : 0;
+        case hostOpCanDo:
+            return 0;
+        default:
+            return 0;
+        }
+    }
+
+    size_t count(VstInt32 opcode) const
+    {
+        size_t n = 0;
+        for (const HostCall& c : calls)
+            n += c.opcode == opcode ? 1 : 0;
+        return n;
+    }
+    const HostCall* last(VstInt32 opcode) const
+    {
+        for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+            if (it->opcode == opcode)
+                return &*it;
+        return nullptr;
+    }
+
+    std::vector<HostCall> calls;
+    VstIntPtr version = 2400;
+    bool giveTimeInfo = false;
+    bool acceptSizeWindow = true;
+    VstTimeInfo timeInfo = {};
+
+private:
+    static RecordingHost*& current()
+    {
+        static RecordingHost* host = nullptr;
+        return host;
+    }
+};
+
+// The plug-in file, open for the life of the object.
+class PluginFile {
+public:
+    explicit PluginFile(const std::string& path)
+    {
+        handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* e = dlerror();
+            error = e ? e : "dlopen failed";
+            return;
+        }
+        entry = reinterpret_cast<PluginMainProc>(dlsym(handle, "VSTPluginMain"));
+        alias = reinterpret_cast<PluginMainProc>(dlsym(handle, "main"));
+    }
+    ~PluginFile()
+    {
+        if (handle)
+            dlclose(handle);
+    }
+    PluginFile(const PluginFile&) = delete;
+    PluginFile& operator=(const PluginFile&) = delete;
+
+    void* symbol(const char* name) const { return handle ? dlsym(handle, name) : nullptr; }
+
+    void* handle = nullptr;
+    PluginMainProc entry = nullptr;
+    PluginMainProc alias = nullptr;
+    std::string error;
+};
+
+inline VstIntPtr dispatch(AEffect* e, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                          float opt = 0.0f)
+{
+    return e->dispatcher(e, opcode, index, value, ptr, opt);
+}
+
+// A text opcode into a host buffer of limit + 1 characters followed by guard bytes; the text, and
+// whether the guard survived. Untouched buffers read as "<untouched>".
+struct TextAnswer {
+    VstIntPtr result;
+    std::string text;
+    bool guardIntact;
+};
+
+inline TextAnswer readText(AEffect* e, VstInt32 opcode, VstInt32 index, size_t limit, VstIntPtr value = 0)
+{
+    std::vector<char> buffer(limit + 1 + 8, 'X');
+    const VstIntPtr result = dispatch(e, opcode, index, value, buffer.data());
+    bool guard = true;
+    for (size_t i = limit + 1; i < buffer.size(); ++i)
+        guard = guard && buffer[i] == 'X';
+    bool untouched = true;
+    for (size_t i = 0; i <= limit; ++i)
+        untouched = untouched && buffer[i] == 'X';
+    std::string text = untouched ? "<untouched>" : std::string(buffer.data(), strnlen(buffer.data(), limit + 1));
+    return {result, text, guard};
+}
+
+} // namespace vst2test
