@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -11,6 +12,12 @@
 #include <vector>
 
 namespace {
+
+// Files of this process only: other test runs may render at the same time.
+std::string tempFile(const std::string& name)
+{
+    return ::testing::TempDir() + "tarnwick-render-" + std::to_string(getpid()) + "-" + name;
+}
 
 std::vector<char> readFile(const std::string& path)
 {
@@ -48,10 +55,9 @@ TEST(RenderThroughBundle, EqualsTheEffectRunDirectly)
          "Wet/Dry=100"},
         {"--preset 9 --rate 96000 --block 64 --seconds 1 Cutoff=2500 Resonance=4 Active=Off"},
     };
-    const std::string dir = ::testing::TempDir();
+    const std::string viaEffect = tempFile("effect.wav");
+    const std::string viaBundle = tempFile("bundle.wav");
     for (const Case& c : cases) {
-        const std::string viaEffect = dir + "render-effect.wav";
-        const std::string viaBundle = dir + "render-bundle.wav";
         std::string line;
         ASSERT_EQ(render(std::string(c.settings) + " --via effect --out " + viaEffect, line), 0) << line;
         ASSERT_EQ(render(std::string(c.settings) + " --plugin " TARNWICK_BUNDLE " --out " + viaBundle, line), 0)
@@ -62,14 +68,17 @@ TEST(RenderThroughBundle, EqualsTheEffectRunDirectly)
         ASSERT_GT(a.size(), 44u) << c.settings;
         EXPECT_TRUE(a == b) << c.settings;
     }
+    std::remove(viaEffect.c_str());
+    std::remove(viaBundle.c_str());
 }
 
 TEST(RenderThroughBundle, BundleIsTheDefaultAndBadBundlesAreReported)
 {
     std::string line;
-    const std::string out = ::testing::TempDir() + "render-default.wav";
+    const std::string out = tempFile("default.wav");
     ASSERT_EQ(render("--seconds 0.2 --out " + out, line), 0) << line;
     EXPECT_NE(line.find("VST 3"), std::string::npos) << line;
     EXPECT_NE(render("--plugin /nonexistent/Nothing.vst3 --seconds 0.1 --out " + out, line), 0);
     EXPECT_NE(line.find("cannot load"), std::string::npos) << line;
+    std::remove(out.c_str());
 }
