@@ -62,32 +62,6 @@ int CFilteredDelay::lineLengthForSampleRate(int nSampleRate)
     return static_cast<int>(2 * rate + (rate + 999) / 1000 + 1);
 }
 
-void CFilteredDelay::cookDelayVariables()
-{
-    m_fFeedbackGain = static_cast<float>(static_cast<double>(m_fFeedback_pct) / 100.0);
-    m_fWetGain = static_cast<float>(static_cast<double>(m_fWetLevel_pct) / 100.0);
-    const float fSampleRate = static_cast<float>(m_nSampleRate);
-    float fDelay = static_cast<float>(static_cast<double>(m_fDelay_ms) * (static_cast<double>(fSampleRate) / 1000.0));
-
-    // The read index must stay inside the line whatever the delay asked for (NaN included).
-    const int nCapacity = m_pDelayLine ? m_nLineLength : lineLengthForSampleRate(m_nSampleRate);
-    if (!(fDelay >= 0.0f))
-        fDelay = 0.0f;
-    else if (fDelay > static_cast<float>(nCapacity))
-        fDelay = static_cast<float>(nCapacity);
-    m_fDelaySamples = fDelay;
-    m_fDelayFraction = fDelay - static_cast<float>(static_cast<int>(fDelay));
-    m_dDryGain = 1.0 - static_cast<double>(m_fWetGain);
-
-    if (m_nLineLength <= 0) {
-        m_nReadPos = 0;
-        return;
-    }
-    m_nReadPos = m_nWritePos - static_cast<int>(m_fDelaySamples);
-    if (m_nReadPos < 0)
-        m_nReadPos += m_nLineLength;
-}
-
 void CFilteredDelay::resetDelay()
 {
     if (m_pDelayLine)

@@ -37,7 +37,11 @@ public:
     bool processAuxInputBus(audioProcessData* pAudioProcessData) override;
 
     // Percent and milliseconds into gains and samples; moves the read index (no cross-fade).
-    void cookDelayVariables();
+    inline void cookDelayVariables();
+    // The two halves of cookDelayVariables: feedback and wet level into gains; the delay into
+    // samples and the read index.
+    inline void cookGains();
+    inline void cookDelay();
     // Silences the line (when there is one); both indices to 0.
     void resetDelay();
     // Resonant second-order low-pass at fc Hz with quality Q, written into m_LowPass.
@@ -82,10 +86,59 @@ public:
     float m_fWetLevel_pct = 0.0f;
 
     // Worked out by cookDelayVariables along with the delay in samples and the wet gain, which
-    // only it writes: the fraction of the delay, and the dry gain 1 - m_fWetGain in double.
+    // only it writes: the fraction f of the delay and 1 - f (the weights of the older and the
+    // newer of the two samples read), and the dry gain 1 - m_fWetGain in double precision.
     float m_fDelayFraction = 0.0f;
+    float m_fDelayFractionRest = 1.0f;
     double m_dDryGain = 1.0;
+
+private:
+    // Samples per millisecond at the sample rate m_nMillisecondRate (kept while the rate stays).
+    double m_dSamplesPerMs = 0.0;
+    int m_nMillisecondRate = 0;
 };
+
+inline void CFilteredDelay::cookGains()
+{
+    m_fFeedbackGain = static_cast<float>(static_cast<double>(m_fFeedback_pct) / 100.0);
+    m_fWetGain = static_cast<float>(static_cast<double>(m_fWetLevel_pct) / 100.0);
+    m_dDryGain = 1.0 - static_cast<double>(m_fWetGain);
+}
+
+inline void CFilteredDelay::cookDelay()
+{
+    if (__builtin_expect(m_nSampleRate != m_nMillisecondRate, 0)) {
+        m_dSamplesPerMs = static_cast<double>(static_cast<float>(m_nSampleRate)) / 1000.0;
+        m_nMillisecondRate = m_nSampleRate;
+    }
+    float fDelay = static_cast<float>(static_cast<double>(m_fDelay_ms) * m_dSamplesPerMs);
+
+    // The read index must stay inside the line whatever the delay asked for (NaN included).
+    const int nCapacity = m_pDelayLine ? m_nLineLength : lineLengthForSampleRate(m_nSampleRate);
+    if (!(fDelay >= 0.0f))
+        fDelay = 0.0f;
+    else if (fDelay > static_cast<float>(nCapacity))
+        fDelay = static_cast<float>(nCapacity);
+    m_fDelaySamples = fDelay;
+    const int nWhole = static_cast<int>(fDelay);
+    m_fDelayFraction = fDelay - static_cast<float>(nWhole);
+    m_fDelayFractionRest = 1.0f - m_fDelayFraction;
+
+    if (m_nLineLength <= 0) {
+        m_nReadPos = 0;
+        return;
+    }
+    int nRead = m_nWritePos - nWhole;
+    if (nRead < 0)
+        nRead += m_nLineLength;
+    m_nReadPos = nRead;
+}
+
+inline void CFilteredDelay::cookDelayVariables()
+{
+    cookGains();
+    cookDelay();
+}
 
 // The common sample (every value finite) is worked out without touching the engine, then
 // stored. A sample in which a guard would act is left to processSampleGuarded. A non-finite
@@ -105,12 +158,9 @@ inline bool CFilteredDelay::tryStep(float x, SampleStep& step) const
     if (__builtin_expect(r != w, 1)) {
         // The read index trails the write index by the whole part of the delay, so here that
         // part is at least 1: the read is the plain interpolation between two written samples.
-        const float* const pLine = m_pDelayLine;
-        int p = r - 1;
-        if (__builtin_expect(p < 0, 0))
-            p += m_nLineLength;
-        const float f = m_fDelayFraction;
-        o = f * pLine[p] + (1.0f - f) * pLine[r];
+        const float* const pRead = m_pDelayLine + r;
+        const float u = __builtin_expect(r > 0, 1) ? pRead[-1] : m_pDelayLine[m_nLineLength - 1];
+        o = m_fDelayFraction * u + m_fDelayFractionRest * pRead[0];
     } else {
         o = readAtWriteIndex(x, y);
     }

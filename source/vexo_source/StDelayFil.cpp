@@ -1,6 +1,7 @@
 #include "StDelayFil.h"
 
 #include <cstring>
+#include <typeinfo>
 #include <initializer_list>
 
 namespace {
@@ -87,8 +88,14 @@ void CStDelayFil::SetDelayVariables(bool bCook)
     m_RightEngine.m_f_Q = m_f_Q;
 
     if (bCook) {
-        m_LeftEngine.cookDelayVariables();
-        m_RightEngine.cookDelayVariables();
+        // Both engines have just been given the same feedback and wet level: their gains are
+        // worked out once.
+        m_LeftEngine.cookGains();
+        m_RightEngine.m_fFeedbackGain = m_LeftEngine.m_fFeedbackGain;
+        m_RightEngine.m_fWetGain = m_LeftEngine.m_fWetGain;
+        m_RightEngine.m_dDryGain = m_LeftEngine.m_dDryGain;
+        m_LeftEngine.cookDelay();
+        m_RightEngine.cookDelay();
         designLowPass();
     }
 }
@@ -151,20 +158,21 @@ inline bool CStDelayFil::processFrame(float* pIn, float* pOut, unsigned int uNum
 {
     // The usual frame: stereo in and out, active, prepared, every value finite. Both engines
     // are worked out before either is stored; anything else takes the general path.
-    if (__builtin_expect(pIn && pOut && uNumIn == 2 && uNumOut == 2 && m_uActive == 0 && m_LeftEngine.m_pDelayLine &&
-                             m_RightEngine.m_pDelayLine,
-                         1)) {
-        CFilteredDelay::SampleStep left, right;
-        // Both inputs are read before anything is written, so in-place buffers work too.
-        if (__builtin_expect(m_LeftEngine.tryStep(pIn[0], left) & m_RightEngine.tryStep(pIn[1], right), 1)) {
-            m_LeftEngine.commitStep(left);
-            m_RightEngine.commitStep(right);
-            pOut[0] = left.fOut * m_fVolume;
-            pOut[1] = right.fOut * m_fVolume;
-            return true;
-        }
-    }
-    return processOtherFrame(pIn, pOut, uNumIn, uNumOut);
+    if (__builtin_expect(((uNumIn ^ 2u) | (uNumOut ^ 2u) | m_uActive) != 0, 0) || __builtin_expect(!pIn, 0) ||
+        __builtin_expect(!pOut, 0) || __builtin_expect(!m_LeftEngine.m_pDelayLine, 0) ||
+        __builtin_expect(!m_RightEngine.m_pDelayLine, 0))
+        return processOtherFrame(pIn, pOut, uNumIn, uNumOut);
+
+    // Both inputs are read before anything is written, so in-place buffers work too.
+    CFilteredDelay::SampleStep left, right;
+    if (__builtin_expect(!m_LeftEngine.tryStep(pIn[0], left), 0) ||
+        __builtin_expect(!m_RightEngine.tryStep(pIn[1], right), 0))
+        return processOtherFrame(pIn, pOut, uNumIn, uNumOut);
+    m_LeftEngine.commitStep(left);
+    m_RightEngine.commitStep(right);
+    pOut[0] = left.fOut * m_fVolume;
+    pOut[1] = right.fOut * m_fVolume;
+    return true;
 }
 
 bool CStDelayFil::smoothThenProcessFrame(float* pIn, float* pOut, unsigned int uNumIn, unsigned int uNumOut)
@@ -174,9 +182,17 @@ bool CStDelayFil::smoothThenProcessFrame(float* pIn, float* pOut, unsigned int u
 }
 
 // Every smoothing step first, then one re-map for all the controls that moved: the engines end
-// up exactly as if each step had re-mapped them.
+// up exactly as if each step had re-mapped them, since a re-map reads only the current values.
 void CStDelayFil::smoothAndRemap()
 {
+    if (typeid(*this) == typeid(CStDelayFil)) {
+        // Our own userInterfaceChange is a re-map of everything, whatever the ID.
+        if (smoothParameterValuesBatched())
+            SetDelayVariables(true);
+        return;
+    }
+    // A derived effect hears every step through its own userInterfaceChange; ours, if it gets
+    // there, only marks the engines for the one re-map after the pass.
     m_bInSmoothingPass = true;
     smoothParameterValues();
     m_bInSmoothingPass = false;

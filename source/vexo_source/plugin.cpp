@@ -478,35 +478,61 @@ void CPlugIn::smoothParameterValue(CUICtrl* pCtrl)
 // One step of one control; true while it may still move on later frames. A step that reports
 // no change has left the state where it was and the variable on the target, and the same step
 // would do so again: the control is at rest.
+template <bool bReportEachStep>
 inline bool CPlugIn::stepSmoothedControl(CUICtrl* pCtrl)
 {
     if (!pCtrl || !pCtrl->bEnableParamSmoothing)
         return false;
-    if (pCtrl->uUserDataType == floatData && pCtrl->pFloatVariable) {
-        const bool bChanged = pCtrl->paramSmoother.smoothParameter(pCtrl->fSmoothingTarget, *pCtrl->pFloatVariable);
-        if (bChanged)
-            userInterfaceChange(static_cast<int>(pCtrl->uControlId));
-        return bChanged;
-    }
-    if (pCtrl->uUserDataType == doubleData && pCtrl->pDoubleVariable) {
-        const bool bChanged =
-            pCtrl->paramSmoother.smoothDoubleParameter(pCtrl->fSmoothingTarget, *pCtrl->pDoubleVariable);
-        if (bChanged)
-            userInterfaceChange(static_cast<int>(pCtrl->uControlId));
-        return bChanged;
-    }
-    return false;
+    bool bChanged;
+    if (pCtrl->uUserDataType == floatData && pCtrl->pFloatVariable)
+        bChanged = pCtrl->paramSmoother.smoothParameter(pCtrl->fSmoothingTarget, *pCtrl->pFloatVariable);
+    else if (pCtrl->uUserDataType == doubleData && pCtrl->pDoubleVariable)
+        bChanged = pCtrl->paramSmoother.smoothDoubleParameter(pCtrl->fSmoothingTarget, *pCtrl->pDoubleVariable);
+    else
+        return false;
+    if (bReportEachStep && bChanged)
+        userInterfaceChange(static_cast<int>(pCtrl->uControlId));
+    return bChanged;
 }
 
 // A control at rest on its target would only write the target into its variable again: once
-// a pass finds every control so, the passes stop until a new value arrives.
-void CPlugIn::stepSmoothedControls(uint32_t uWake)
+// a pass finds every control so, the passes stop until a new value arrives. True when any
+// control moved.
+template <bool bReportEachStep>
+bool CPlugIn::stepSmoothedControls(uint32_t uWake)
 {
     bool bMoving = false;
-    for (unsigned int i = 0; i < m_uControlCount; ++i)
-        bMoving |= stepSmoothedControl(m_ppControlTable[i]);
+    if (bReportEachStep) {
+        // A report may do anything to the control table, so it is read afresh for each step.
+        for (unsigned int i = 0; i < m_uControlCount; ++i)
+            bMoving |= stepSmoothedControl<true>(m_ppControlTable[i]);
+    } else {
+        CUICtrl* const* const ppTable = m_ppControlTable;
+        const unsigned int uCount = m_uControlCount;
+        for (unsigned int i = 0; i < uCount; ++i)
+            bMoving |= stepSmoothedControl<false>(ppTable[i]);
+    }
     if (!bMoving)
         m_uSmoothingRestedAt = uWake;
+    return bMoving;
+}
+
+// smoothParameterValues, inline in the header, steps through this one.
+template bool CPlugIn::stepSmoothedControls<true>(uint32_t uWake);
+
+bool CPlugIn::smoothParameterValuesBatched()
+{
+    const uint32_t uWake = m_uSmoothingWake.load(std::memory_order_acquire);
+    if (!m_ppControlTable) {
+        m_uSmoothingRestedAt = uWake;
+        return false;
+    }
+    bool bMoved = false;
+    if (uWake != m_uSmoothingRestedAt)
+        bMoved = stepSmoothedControls<false>(uWake);
+    if (m_JoystickXCtrl.bEnableParamSmoothing || m_JoystickYCtrl.bEnableParamSmoothing)
+        stepJoystick();
+    return bMoved;
 }
 
 // Each joystick axis glides by its own flag; while either glides the effect hears the mix on
