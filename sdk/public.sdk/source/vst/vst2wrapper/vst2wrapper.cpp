@@ -478,6 +478,7 @@ void Vst2Wrapper::setUpPrograms ()
 	if (programParameter >= 0 && parameterInfo (programParameter, info))
 	{
 		programs = info.stepCount + 1;
+		programSteps = std::max<int32> (info.stepCount, 0);
 		// The program list of the parameter's unit names the programs.
 		if (unitInfo)
 		{
@@ -661,11 +662,17 @@ VstInt32 Vst2Wrapper::getProgram ()
 {
 	if (programParameter < 0 || programCount <= 0)
 		return currentProgram;
-	const ParamID id = parameterIds[static_cast<size_t> (programParameter)];
-	const double plain = controller->normalizedParamToPlain (id, controller->getParamNormalized (id));
-	if (!std::isfinite (plain))
-		return currentProgram;
-	return static_cast<VstInt32> (std::min<double> (std::max (0.0, std::round (plain)), programCount - 1));
+	// A discrete value as VST 3 counts it: min (steps, normalised * (steps + 1)).
+	const ParamValue v = controller->getParamNormalized (parameterIds[static_cast<size_t> (programParameter)]);
+	if (!(v >= 0.0))
+		return 0;
+	const double entry = std::floor (std::min (1.0, v) * (programSteps + 1));
+	return static_cast<VstInt32> (std::min<double> (std::min (entry, double (programSteps)), programCount - 1));
+}
+
+ParamValue Vst2Wrapper::programToNormalized (VstInt32 program) const
+{
+	return programSteps > 0 ? std::min (1.0, static_cast<double> (program) / programSteps) : 0.0;
 }
 
 void Vst2Wrapper::setProgram (VstInt32 program)
@@ -673,12 +680,8 @@ void Vst2Wrapper::setProgram (VstInt32 program)
 	if (!isProgramIndex (program) || programParameter < 0)
 		return;
 	currentProgram = program;
-	const ParamID id = parameterIds[static_cast<size_t> (programParameter)];
-	const ParamValue v = controller->plainParamToNormalized (id, program);
-	if (!std::isfinite (v))
-		return;
-	const ParamValue normalized = std::min (1.0, std::max (0.0, v));
-	controller->setParamNormalized (id, normalized);
+	const ParamValue normalized = programToNormalized (program);
+	controller->setParamNormalized (parameterIds[static_cast<size_t> (programParameter)], normalized);
 	queueParameterChange_ui (programParameter, normalized);
 }
 
@@ -703,7 +706,7 @@ bool Vst2Wrapper::getProgramNameIndexed (VstInt32, VstInt32 index, char* text)
 	if (!found && programParameter >= 0)
 	{
 		const ParamID id = parameterIds[static_cast<size_t> (programParameter)];
-		found = controller->getParamStringByValue (id, controller->plainParamToNormalized (id, index), name) == kResultOk;
+		found = controller->getParamStringByValue (id, programToNormalized (index), name) == kResultOk;
 	}
 	if (!found)
 		return false;

@@ -166,6 +166,8 @@ protected:
 	void queueParameterChange_ui (int32 index, ParamValue value);
 	bool parameterInfo (int32 index, ParameterInfo& info) const;
 	bool isReadOnly (int32 index) const;
+	// Program p as the program-change parameter's value: p / steps.
+	ParamValue programToNormalized (VstInt32 program) const;
 
 	// The audio path (vst2wrapperaudio.cpp).
 	struct RawMidiEvent
@@ -220,6 +222,7 @@ protected:
 	std::unique_ptr<std::atomic<double>[]> pendingValues;   // UI -> audio, by index
 	std::unique_ptr<std::atomic<bool>[]> pendingFlags;      // set: value waiting for process
 	int32 programParameter = -1;                            // index of the program change
+	int32 programSteps = 0;                                 // its step count
 	ProgramListID programListId = kNoProgramListId;
 	int32 bypassParameter = -1;
 	int16 midiMap[16][130];                                 // channel, controller -> index or -1
