@@ -102,20 +102,24 @@ void CStDelayFil::SetDelayVariables(bool bCook)
 
 // Both engines get the low-pass design of the effect's Cutoff and Resonance. The design is the
 // same for both at one sample rate, so it is worked out once and copied; and it is worked out
-// again only when cutoff, resonance or rate have changed since the last time.
+// again only when cutoff, resonance or rate differ from the last design (compared bit for bit,
+// so that equal bits always mean an equal design).
 void CStDelayFil::designLowPass()
 {
     const float fCutoff_Hz = m_f_fc_Hz;
     const float fQ = m_f_Q;
     const int nSampleRate = m_LeftEngine.m_nSampleRate;
     const bool bSameRate = m_RightEngine.m_nSampleRate == nSampleRate;
-    if (m_bLowPassDesigned && bSameRate && fCutoff_Hz == m_fDesignedCutoff_Hz && fQ == m_fDesignedQ &&
+    uint32_t uCutoffBits, uQBits;
+    std::memcpy(&uCutoffBits, &fCutoff_Hz, sizeof uCutoffBits);
+    std::memcpy(&uQBits, &fQ, sizeof uQBits);
+    if (m_bLowPassDesigned && bSameRate && uCutoffBits == m_uDesignedCutoffBits && uQBits == m_uDesignedQBits &&
         nSampleRate == m_nDesignedSampleRate)
         return;
 
     m_LeftEngine.calculateLPFCoeffs(fCutoff_Hz, fQ);
     if (bSameRate) {
-        CBiQuad& left = m_LeftEngine.m_LowPass;
+        const CBiQuad& left = m_LeftEngine.m_LowPass;
         CBiQuad& right = m_RightEngine.m_LowPass;
         right.m_f_a0 = left.m_f_a0;
         right.m_f_a1 = left.m_f_a1;
@@ -126,8 +130,8 @@ void CStDelayFil::designLowPass()
         m_RightEngine.calculateLPFCoeffs(fCutoff_Hz, fQ);
     }
     m_bLowPassDesigned = bSameRate;
-    m_fDesignedCutoff_Hz = fCutoff_Hz;
-    m_fDesignedQ = fQ;
+    m_uDesignedCutoffBits = uCutoffBits;
+    m_uDesignedQBits = uQBits;
     m_nDesignedSampleRate = nSampleRate;
 }
 
@@ -141,8 +145,8 @@ bool CStDelayFil::prepareForPlay()
     m_RightEngine.prepareForPlay();
     // The engines have designed their low-pass from the values just handed over.
     m_bLowPassDesigned = true;
-    m_fDesignedCutoff_Hz = m_f_fc_Hz;
-    m_fDesignedQ = m_f_Q;
+    std::memcpy(&m_uDesignedCutoffBits, &m_f_fc_Hz, sizeof m_uDesignedCutoffBits);
+    std::memcpy(&m_uDesignedQBits, &m_f_Q, sizeof m_uDesignedQBits);
     m_nDesignedSampleRate = m_nSampleRate;
     return CPlugIn::prepareForPlay();
 }

@@ -7,6 +7,8 @@
 #include "FilteredDelay.h"
 #include "plugin.h"
 
+#include <cstdint>
+
 class CStDelayFil : public CPlugIn {
 public:
     CStDelayFil();
@@ -58,9 +60,10 @@ private:
     bool processOtherFrame(float* pInputBuffer, float* pOutputBuffer, unsigned int uNumInputChannels,
                            unsigned int uNumOutputChannels);
 
+    // The cutoff and resonance (their bits) and the sample rate of the design both engines hold.
     bool m_bLowPassDesigned = false;
-    float m_fDesignedCutoff_Hz = 0.0f;
-    float m_fDesignedQ = 0.0f;
+    uint32_t m_uDesignedCutoffBits = 0;
+    uint32_t m_uDesignedQBits = 0;
     int m_nDesignedSampleRate = 0;
 
     // Audio thread only: while a frame's smoothing steps run, each reported change just marks
