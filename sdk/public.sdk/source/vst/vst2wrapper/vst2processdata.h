@@ -15,7 +15,7 @@ namespace Vst {
 	uint32 PLUGIN_API release () SMTG_OVERRIDE { return 1; }
 
 //------------------------------------------------------------------------------------------------
-class Vst2Wrapper::ParamQueue : public IParamValueQueue
+class Vst2Wrapper::ParamQueue final : public IParamValueQueue
 {
 public:
 	void set (ParamID queueId, const ParamPoint* first, int32 count, int32 offsetBase)
@@ -66,7 +66,7 @@ private:
 };
 
 //------------------------------------------------------------------------------------------------
-class Vst2Wrapper::ParamChanges : public IParameterChanges
+class Vst2Wrapper::ParamChanges final : public IParameterChanges
 {
 public:
 	explicit ParamChanges (size_t capacity) : queues (new ParamQueue[capacity > 0 ? capacity : 1]), capacity (capacity) {}
@@ -114,7 +114,7 @@ private:
 };
 
 //------------------------------------------------------------------------------------------------
-class Vst2Wrapper::EventList : public IEventList
+class Vst2Wrapper::EventList final : public IEventList
 {
 public:
 	void set (const Event* first, int32 count, int32 offsetBase)
