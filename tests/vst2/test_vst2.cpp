@@ -812,6 +812,15 @@ TEST_F(Vst2Plugin, ChunkTakenRightAfterAChangeHoldsIt)
     float delay = 0.0f;
     std::memcpy(&delay, after.data() + 24 + 8, sizeof(delay)); // after the stream's version
     EXPECT_EQ(delay, 600.0f);
+
+    // A program, then a change, both unprocessed: the copy has the program's values with the
+    // change on top, as the original has.
+    dispatch(a, effOpSetProgram, 0, 3);
+    a->setParameter(a, kDelay, 0.375f);
+    ASSERT_EQ(setChunk(b, chunkOf(a)), 1);
+    for (VstInt32 i = 0; i < 10; ++i)
+        EXPECT_EQ(b->getParameter(b, i), a->getParameter(a, i)) << i;
+    EXPECT_EQ(b->getParameter(b, kDelay), 0.375f);
 }
 
 TEST_F(Vst2Plugin, BadChunksAreRefusedAndChangeNothing)

@@ -742,10 +742,14 @@ VstInt32 Vst2Wrapper::getChunk (void** data, bool)
 		return 0;
 
 	// Changes the plug-in has not processed yet are part of the chunk: the host saves what it
-	// last set, whether or not audio ran since.
+	// last set, whether or not audio ran since. A chosen program is not carried as a change: its
+	// values are in the state already (and in the other waiting changes), and loading it again
+	// would put them over whatever was set after it.
 	std::vector<std::pair<ParamID, double>> changes;
 	for (size_t i = 0; i < parameterIds.size (); ++i)
 	{
+		if (static_cast<int32> (i) == programParameter)
+			continue;
 		if (pendingFlags[i].load (std::memory_order_acquire))
 			changes.emplace_back (parameterIds[i], pendingValues[i].load (std::memory_order_relaxed));
 	}
