@@ -160,22 +160,39 @@ bool CStDelayFil::processAudioFrame(float* pIn, float* pOut, unsigned int uNumIn
 
 inline bool CStDelayFil::processFrame(float* pIn, float* pOut, unsigned int uNumIn, unsigned int uNumOut)
 {
-    // The usual frame: stereo in and out, active, prepared, every value finite. Both engines
-    // are worked out before either is stored; anything else takes the general path.
-    if (__builtin_expect(((uNumIn ^ 2u) | (uNumOut ^ 2u) | m_uActive) != 0, 0) || __builtin_expect(!pIn, 0) ||
-        __builtin_expect(!pOut, 0) || __builtin_expect(!m_LeftEngine.m_pDelayLine, 0) ||
-        __builtin_expect(!m_RightEngine.m_pDelayLine, 0))
+    // The usual frame: stereo in and out, active, prepared, every value finite; anything else
+    // takes the general path.
+    if (__builtin_expect(((uNumIn ^ 2u) | (uNumOut ^ 2u) | m_uActive) != 0, 0))
+        return processOtherFrame(pIn, pOut, uNumIn, uNumOut);
+    if (__builtin_expect(!pIn, 0))
+        return processOtherFrame(pIn, pOut, uNumIn, uNumOut);
+    if (__builtin_expect(!pOut, 0))
+        return processOtherFrame(pIn, pOut, uNumIn, uNumOut);
+    if (__builtin_expect(!m_LeftEngine.m_pDelayLine, 0) || __builtin_expect(!m_RightEngine.m_pDelayLine, 0))
         return processOtherFrame(pIn, pOut, uNumIn, uNumOut);
 
     // Both inputs are read before anything is written, so in-place buffers work too.
-    CFilteredDelay::SampleStep left, right;
-    if (__builtin_expect(!m_LeftEngine.tryStep(pIn[0], left), 0) ||
-        __builtin_expect(!m_RightEngine.tryStep(pIn[1], right), 0))
-        return processOtherFrame(pIn, pOut, uNumIn, uNumOut);
-    m_LeftEngine.commitStep(left);
-    m_RightEngine.commitStep(right);
-    pOut[0] = left.fOut * m_fVolume;
-    pOut[1] = right.fOut * m_fVolume;
+    const float fIn0 = pIn[0];
+    const float fIn1 = pIn[1];
+    CFilteredDelay::SampleStep step;
+    if (__builtin_expect(!m_LeftEngine.tryStep(fIn0, step), 0))
+        return processOtherFrame(pIn, pOut, uNumIn, uNumOut); // nothing stored yet
+    m_LeftEngine.commitStep(step);
+    const float fLeft = step.fOut;
+    if (__builtin_expect(!m_RightEngine.tryStep(fIn1, step), 0))
+        return finishFrameGuarded(fLeft, fIn1, pOut);
+    m_RightEngine.commitStep(step);
+    pOut[0] = fLeft * m_fVolume;
+    pOut[1] = step.fOut * m_fVolume;
+    return true;
+}
+
+// The right half of a stereo frame whose left engine has run, through the right engine's
+// guards.
+bool CStDelayFil::finishFrameGuarded(float fLeft, float fIn1, float* pOut)
+{
+    pOut[0] = fLeft * m_fVolume;
+    pOut[1] = m_RightEngine.processSampleGuarded(fIn1) * m_fVolume;
     return true;
 }
 

@@ -57,6 +57,7 @@ private:
                              unsigned int uNumOutputChannels);
     bool smoothThenProcessFrame(float* pInputBuffer, float* pOutputBuffer, unsigned int uNumInputChannels,
                                 unsigned int uNumOutputChannels);
+    bool finishFrameGuarded(float fLeft, float fIn1, float* pOutputBuffer);
     bool processOtherFrame(float* pInputBuffer, float* pOutputBuffer, unsigned int uNumInputChannels,
                            unsigned int uNumOutputChannels);
 
