@@ -31,6 +31,16 @@ std::unique_ptr<RenderBackend> makeBackend(const RenderOptions& options, std::st
 {
     if (options.via == "effect")
         return makeEffectBackend();
+#ifdef TARNWICK_RENDER_VST2
+    if (options.via == "vst2") {
+        const std::string file = options.pluginPath.empty() ? findTarnwickVst2() : options.pluginPath;
+        if (file.empty()) {
+            sError = "no Tarnwick.so (VST 2.4) found: give one with --plugin";
+            return nullptr;
+        }
+        return makeVst2Backend(file, sError);
+    }
+#endif
 #ifdef TARNWICK_RENDER_VST3
     if (options.via.empty() || options.via == "vst3") {
         const std::string bundle = options.pluginPath.empty() ? findTarnwickBundle() : options.pluginPath;
@@ -42,7 +52,11 @@ std::unique_ptr<RenderBackend> makeBackend(const RenderOptions& options, std::st
         }
         return makeEffectBackend();
     }
+#ifdef TARNWICK_RENDER_VST2
+    sError = "unknown --via \"" + options.via + "\" (vst3, vst2 or effect)";
+#else
     sError = "unknown --via \"" + options.via + "\" (vst3 or effect)";
+#endif
 #else
     if (options.via.empty() && options.pluginPath.empty())
         return makeEffectBackend();
