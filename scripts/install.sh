@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the packages, builds Tarnwick in Release, installs the VST 3 plug-in into ~/.vst3 and
-# renders a test signal through the installed bundle with a factory preset.
+# the VST 2.4 plug-in into ~/.vst, and renders a test signal through the installed bundle with a
+# factory preset.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -15,6 +16,14 @@ mkdir -p "$HOME/.vst3"
 rm -rf "$bundle"
 cp -r build/release/source/vst_source/Tarnwick.vst3 "$bundle"
 echo "Installed VST 3 plug-in: $bundle"
+
+# The VST 2.4 plug-in: its folder (Tarnwick.so with Contents/Resources beside it) in ~/.vst,
+# which Linux VST 2.4 hosts search with its subfolders.
+vst2="$HOME/.vst/Tarnwick"
+mkdir -p "$HOME/.vst"
+rm -rf "$vst2"
+cp -r build/release/source/vst_source/vst2/Tarnwick "$vst2"
+echo "Installed VST 2.4 plug-in: $vst2/Tarnwick.so"
 
 mkdir -p out
 wav="$root/out/tarnwick-crude-verb.wav"
