@@ -57,16 +57,21 @@ public:
     // that overflowed starts again from silence, and what enters the line is finite.
     float processSampleGuarded(float x);
 
-    // processSample in two halves, so that an owner running several engines can work out all
-    // of them before it stores anything. tryStep leaves the engine untouched and answers false
-    // when a guard of processSampleGuarded would act (then run that one instead); commitStep
-    // stores what tryStep worked out, and the step's output is in fOut.
+    // processSample in parts, so that an owner running several engines can arrange their work.
+    // tryStep leaves the engine untouched and answers false when a guard of
+    // processSampleGuarded would act (then run that one instead); commitStep stores what
+    // tryStep worked out; the step's output is outputOf(step): fWet, the wet part, plus the dry
+    // part, m_dDryGain x, summed in double precision.
     struct SampleStep {
-        float x, y, fToLine, fOut;
+        float x, y, fToLine, fWet;
         int r, w;
     };
     inline bool tryStep(float x, SampleStep& step) const;
     inline void commitStep(const SampleStep& step);
+    float outputOf(const SampleStep& step) const
+    {
+        return static_cast<float>(static_cast<double>(step.fWet) + m_dDryGain * static_cast<double>(step.x));
+    }
     inline float readAtWriteIndex(float x, float y) const;
 
     CBiQuad m_LowPass;
@@ -176,7 +181,7 @@ inline bool CFilteredDelay::tryStep(float x, SampleStep& step) const
     if (!std::isfinite(fToLine))
         return false;
 
-    step.fOut = static_cast<float>(static_cast<double>(m_fWetGain * o) + m_dDryGain * static_cast<double>(x));
+    step.fWet = m_fWetGain * o;
     step.x = x;
     step.y = y;
     step.fToLine = fToLine;
@@ -218,5 +223,5 @@ inline float CFilteredDelay::processSample(float x)
     if (!tryStep(x, step))
         return processSampleGuarded(x);
     commitStep(step);
-    return step.fOut;
+    return outputOf(step);
 }

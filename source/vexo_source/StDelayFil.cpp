@@ -2,6 +2,10 @@
 
 #include <cstring>
 #include <typeinfo>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <initializer_list>
 
 namespace {
@@ -174,16 +178,27 @@ inline bool CStDelayFil::processFrame(float* pIn, float* pOut, unsigned int uNum
     // Both inputs are read before anything is written, so in-place buffers work too.
     const float fIn0 = pIn[0];
     const float fIn1 = pIn[1];
-    CFilteredDelay::SampleStep step;
-    if (__builtin_expect(!m_LeftEngine.tryStep(fIn0, step), 0))
+    CFilteredDelay::SampleStep left, right;
+    if (__builtin_expect(!m_LeftEngine.tryStep(fIn0, left), 0))
         return processOtherFrame(pIn, pOut, uNumIn, uNumOut); // nothing stored yet
-    m_LeftEngine.commitStep(step);
-    const float fLeft = step.fOut;
-    if (__builtin_expect(!m_RightEngine.tryStep(fIn1, step), 0))
-        return finishFrameGuarded(fLeft, fIn1, pOut);
-    m_RightEngine.commitStep(step);
-    pOut[0] = fLeft * m_fVolume;
-    pOut[1] = step.fOut * m_fVolume;
+    m_LeftEngine.commitStep(left);
+    if (__builtin_expect(!m_RightEngine.tryStep(fIn1, right), 0))
+        return finishFrameGuarded(m_LeftEngine.outputOf(left), fIn1, pOut);
+    m_RightEngine.commitStep(right);
+
+#if defined(__SSE2__)
+    // Both channels' sums of wet and dry parts in the two lanes of one double-precision
+    // operation: the same arithmetic as outputOf, then the same single-precision volume.
+    const __m128d wet = _mm_cvtps_pd(_mm_setr_ps(left.fWet, right.fWet, left.fWet, right.fWet));
+    const __m128d dry = _mm_cvtps_pd(_mm_setr_ps(fIn0, fIn1, fIn0, fIn1));
+    const __m128d dryGain = _mm_loadh_pd(_mm_load_sd(&m_LeftEngine.m_dDryGain), &m_RightEngine.m_dDryGain);
+    const __m128 out = _mm_cvtpd_ps(_mm_add_pd(wet, _mm_mul_pd(dryGain, dry)));
+    const __m128 volume = _mm_set1_ps(m_fVolume);
+    _mm_storel_pi(reinterpret_cast<__m64*>(pOut), _mm_mul_ps(out, volume));
+#else
+    pOut[0] = m_LeftEngine.outputOf(left) * m_fVolume;
+    pOut[1] = m_RightEngine.outputOf(right) * m_fVolume;
+#endif
     return true;
 }
 
