@@ -564,6 +564,32 @@ TEST(EffectSafety, NonFiniteInputDoesNotSilenceTheEchoes)
     EXPECT_GT(fPeak, 0.01f);
 }
 
+// A guard acting in one channel leaves the other channel exactly as it would have been.
+TEST(EffectSafety, NonFiniteInputInOneChannelLeavesTheOtherAlone)
+{
+    for (int nBadChannel : {0, 1}) {
+        CStDelayFil fx, clean;
+        for (CStDelayFil* p : {&fx, &clean}) {
+            p->m_nSampleRate = 48000;
+            p->prepareForPlay();
+            applyPreset(*p, 5);
+        }
+        Noise noise;
+        for (int n = 0; n < 12000; ++n) { // past the delay of about 5070 frames
+            float in[2] = {noise.next(), noise.next()};
+            float bad[2] = {in[0], in[1]};
+            if (n % 50 == 7)
+                bad[nBadChannel] = n % 100 == 7 ? std::numeric_limits<float>::quiet_NaN() : 3e38f;
+            const Stereo got = frame(fx, bad[0], bad[1]);
+            const Stereo want = frame(clean, in[0], in[1]);
+            const float fGood = nBadChannel == 0 ? got.r : got.l;
+            const float fWant = nBadChannel == 0 ? want.r : want.l;
+            ASSERT_EQ(fGood, fWant) << "bad channel " << nBadChannel << " frame " << n;
+            ASSERT_TRUE(std::isfinite(got.l) && std::isfinite(got.r)) << n;
+        }
+    }
+}
+
 TEST(EffectSafety, DirectlyWrittenPresetHoldsWhileProcessing)
 {
     CStDelayFil fx;
