@@ -310,14 +310,14 @@ public:
 
 } // namespace
 
-IPluginFactory* makeFactory()
+IPluginFactory* makeFactory(FUnknown* (*create)(void*))
 {
     PFactoryInfo info("Fake Vendor", "", "", PFactoryInfo::kUnicode);
     auto* factory = new Factory(info);
     if (!world().settings.failCreate) {
         PClassInfo2 classInfo(kClassId, PClassInfo::kManyInstances, kVstAudioEffectClass, "Fake Effect", 0, "Fx|Delay",
                               "Fake Maker", "2.3.4.15", "VST 3.6.8");
-        factory->registerClass(&classInfo, Effect::createInstance);
+        factory->registerClass(&classInfo, create);
     }
     return factory;
 }

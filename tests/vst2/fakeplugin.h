@@ -159,7 +159,7 @@ public:
     ProcessSetup setup() const { return processSetup; }
 };
 
-// A new factory with the fake's class; one reference, the caller's.
-IPluginFactory* makeFactory();
+// A new factory with the fake's class, made by create; one reference, the caller's.
+IPluginFactory* makeFactory(FUnknown* (*create)(void*) = &Effect::createInstance);
 
 } // namespace fake

@@ -85,13 +85,24 @@ void Vst2EditorWrapper::close ()
 {
 	if (view && isOpen ())
 		view->removed ();
-	releaseView ();
-	// Whatever the view left registered belongs to nothing now.
+	// Whatever the view left registered belongs to nothing now. It is let go at once, while the
+	// view still exists (a handler may be part of it), even when a handler is being served.
 	for (EventHandlerEntry& entry : eventHandlers)
+	{
+		entry.active = false;
+		if (entry.handler)
+			entry.handler->release ();
 		entry.handler = nullptr;
+	}
 	for (TimerEntry& entry : timers)
+	{
+		entry.active = false;
+		if (entry.handler)
+			entry.handler->release ();
 		entry.handler = nullptr;
+	}
 	compactRunLoop ();
+	releaseView ();
 	AEffEditor::close ();
 }
 
@@ -154,7 +165,8 @@ tresult PLUGIN_API Vst2EditorWrapper::registerEventHandler (Linux::IEventHandler
 {
 	if (handler == nullptr || fd < 0)
 		return kInvalidArgument;
-	eventHandlers.push_back ({handler, fd});
+	handler->addRef (); // held while registered
+	eventHandlers.push_back ({handler, fd, true});
 	return kResultTrue;
 }
 
@@ -163,9 +175,9 @@ tresult PLUGIN_API Vst2EditorWrapper::unregisterEventHandler (Linux::IEventHandl
 	bool found = false;
 	for (EventHandlerEntry& entry : eventHandlers)
 	{
-		if (handler != nullptr && entry.handler == handler)
+		if (handler != nullptr && entry.active && entry.handler == handler)
 		{
-			entry.handler = nullptr; // removed for good once serving is over
+			entry.active = false; // removed and released once serving is over
 			found = true;
 		}
 	}
@@ -178,7 +190,8 @@ tresult PLUGIN_API Vst2EditorWrapper::registerTimer (Linux::ITimerHandler* handl
 	if (handler == nullptr)
 		return kInvalidArgument;
 	const auto interval = std::chrono::milliseconds (std::min<Linux::TimerInterval> (std::max<Linux::TimerInterval> (milliseconds, 1), 86400000));
-	timers.push_back ({handler, interval, Clock::now () + interval});
+	handler->addRef (); // held while registered
+	timers.push_back ({handler, interval, Clock::now () + interval, true});
 	return kResultTrue;
 }
 
@@ -187,9 +200,9 @@ tresult PLUGIN_API Vst2EditorWrapper::unregisterTimer (Linux::ITimerHandler* han
 	bool found = false;
 	for (TimerEntry& entry : timers)
 	{
-		if (handler != nullptr && entry.handler == handler)
+		if (handler != nullptr && entry.active && entry.handler == handler)
 		{
-			entry.handler = nullptr;
+			entry.active = false;
 			found = true;
 		}
 	}
@@ -201,11 +214,34 @@ void Vst2EditorWrapper::compactRunLoop ()
 {
 	if (serving > 0)
 		return;
-	eventHandlers.erase (std::remove_if (eventHandlers.begin (), eventHandlers.end (),
-	                                     [] (const EventHandlerEntry& e) { return e.handler == nullptr; }),
-	                     eventHandlers.end ());
-	timers.erase (std::remove_if (timers.begin (), timers.end (), [] (const TimerEntry& t) { return t.handler == nullptr; }),
-	              timers.end ());
+	// Entries are taken out of the lists before their handlers are released: a release may run
+	// plug-in code that registers or unregisters again.
+	std::vector<FUnknown*> released;
+	for (auto it = eventHandlers.begin (); it != eventHandlers.end ();)
+	{
+		if (it->active)
+			++it;
+		else
+		{
+			released.push_back (it->handler);
+			it = eventHandlers.erase (it);
+		}
+	}
+	for (auto it = timers.begin (); it != timers.end ();)
+	{
+		if (it->active)
+			++it;
+		else
+		{
+			released.push_back (it->handler);
+			it = timers.erase (it);
+		}
+	}
+	for (FUnknown* handler : released)
+	{
+		if (handler)
+			handler->release ();
+	}
 }
 
 void Vst2EditorWrapper::serveRunLoop (Clock::time_point now)
@@ -225,8 +261,8 @@ void Vst2EditorWrapper::serveRunLoop (Clock::time_point now)
 			{
 				if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
 					continue;
-				if (Linux::IEventHandler* handler = eventHandlers[i].handler)
-					handler->onFDIsSet (eventHandlers[i].fd);
+				if (eventHandlers[i].active)
+					eventHandlers[i].handler->onFDIsSet (eventHandlers[i].fd);
 			}
 		}
 	}
@@ -234,7 +270,7 @@ void Vst2EditorWrapper::serveRunLoop (Clock::time_point now)
 	const size_t numTimers = timers.size ();
 	for (size_t i = 0; i < numTimers; ++i)
 	{
-		if (timers[i].handler == nullptr || now < timers[i].due)
+		if (!timers[i].active || now < timers[i].due)
 			continue;
 		timers[i].due = now + timers[i].interval;
 		Linux::ITimerHandler* handler = timers[i].handler;

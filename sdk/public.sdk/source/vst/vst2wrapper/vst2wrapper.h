@@ -311,22 +311,27 @@ protected:
 	void releaseView ();
 	void compactRunLoop ();
 
+	// Registered handlers hold a reference; an inactive entry was unregistered while being
+	// served and is dropped (and released) when serving is over. A null handler was released
+	// already.
 	struct EventHandlerEntry
 	{
 		Linux::IEventHandler* handler;
 		Linux::FileDescriptor fd;
+		bool active;
 	};
 	struct TimerEntry
 	{
 		Linux::ITimerHandler* handler;
 		Clock::duration interval;
 		Clock::time_point due;
+		bool active;
 	};
 
 	Vst2Wrapper* wrapper;
 	IPlugView* view = nullptr;
 	ERect rect {0, 0, 0, 0};
-	std::vector<EventHandlerEntry> eventHandlers; // null handler: unregistered while serving
+	std::vector<EventHandlerEntry> eventHandlers;
 	std::vector<TimerEntry> timers;
 	int serving = 0;
 };
