@@ -209,9 +209,9 @@ void releaseInto (I*& p)
 //------------------------------------------------------------------------------------------------
 // Module entry
 //------------------------------------------------------------------------------------------------
-std::mutex& Vst2Wrapper::moduleMutex ()
+std::recursive_mutex& Vst2Wrapper::moduleMutex ()
 {
-	static std::mutex mutex;
+	static std::recursive_mutex mutex;
 	return mutex;
 }
 
@@ -222,15 +222,14 @@ AEffect* Vst2PluginMain (HostCallback hostCallback)
 	// A host that answers 0 to its version is not one we can talk to.
 	if (hostCallback (nullptr, hostOpVersion, 0, 0, nullptr, 0.f) == 0)
 		return nullptr;
-	{
-		std::lock_guard<std::mutex> lock (Vst2Wrapper::moduleMutex ());
-		if (!InitModule ())
-			return nullptr;
-	}
+	// The module's factory is made, shared and released under this lock, also by an instance
+	// that fails half-way (its teardown takes the lock again on this thread).
+	std::lock_guard<std::recursive_mutex> lock (Vst2Wrapper::moduleMutex ());
+	if (!InitModule ())
+		return nullptr;
 	AudioEffect* effect = createEffectInstance (hostCallback);
 	if (effect == nullptr)
 	{
-		std::lock_guard<std::mutex> lock (Vst2Wrapper::moduleMutex ());
 		DeinitModule ();
 		return nullptr;
 	}
@@ -252,7 +251,7 @@ AudioEffect* Vst2Wrapper::create (IPluginFactory* factory, const TUID vst3Compon
 	}
 	catch (...)
 	{
-		std::lock_guard<std::mutex> lock (moduleMutex ());
+		std::lock_guard<std::recursive_mutex> lock (moduleMutex ());
 		factory->release ();
 		return nullptr;
 	}
@@ -298,7 +297,7 @@ Vst2Wrapper::~Vst2Wrapper ()
 	releaseInto (processor);
 	releaseInto (component);
 
-	std::lock_guard<std::mutex> lock (moduleMutex ());
+	std::lock_guard<std::recursive_mutex> lock (moduleMutex ());
 	releaseInto (factory);
 	if (ownsModule)
 		DeinitModule ();

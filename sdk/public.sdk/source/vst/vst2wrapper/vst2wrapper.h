@@ -60,7 +60,7 @@ public:
 
 	// Serialises module start and instance teardown (InitModule, the factory, DeinitModule)
 	// across hosts that open instances on several threads.
-	static std::mutex& moduleMutex ();
+	static std::recursive_mutex& moduleMutex ();
 
 	~Vst2Wrapper () override;
 

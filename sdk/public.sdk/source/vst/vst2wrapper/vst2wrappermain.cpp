@@ -78,7 +78,7 @@ AEffect* entry (HostCallback hostCallback)
 	if (hostCallback == nullptr)
 		return nullptr;
 	{
-		std::lock_guard<std::mutex> lock (Steinberg::Vst::Vst2Wrapper::moduleMutex ());
+		std::lock_guard<std::recursive_mutex> lock (Steinberg::Vst::Vst2Wrapper::moduleMutex ());
 		recordModule ();
 	}
 	return Steinberg::Vst::Vst2PluginMain (hostCallback);
