@@ -226,6 +226,8 @@ tresult PLUGIN_API Effect::setupProcessing(ProcessSetup& s)
 
 tresult PLUGIN_API Effect::process(ProcessData& data)
 {
+    if (world().settings.refuseProcess)
+        return kResultFalse;
     ProcessRecord r;
     r.numSamples = data.numSamples;
     if (IParameterChanges* changes = data.inputParameterChanges) {

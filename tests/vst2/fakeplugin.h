@@ -45,6 +45,7 @@ struct Settings {
     bool hasView = true;
     bool failCreate = false;     // the factory offers no class
     uint32 latency = 0;
+    bool refuseProcess = false;  // process answers kResultFalse and writes nothing
 };
 
 // The log and the knobs, shared by the fake and the test.

@@ -441,3 +441,16 @@ TEST_F(Vst2Wrapping, AProgramIsNotUndoneByAnOlderWaitingChange)
     EXPECT_TRUE(sawGain);
     EXPECT_NEAR(effect->getParameter(effect, 0), 0.2f, 1e-7);
 }
+
+TEST_F(Vst2Wrapping, ARefusedBlockIsSilence)
+{
+    ASSERT_NE(create(), nullptr);
+    dispatch(effect, effOpSuspendResume, 0, 1);
+    world().settings.refuseProcess = true;
+    std::vector<float> inL(32, 0.5f), inR(32, 0.5f), outL(32, 9.0f), outR(32, 9.0f);
+    float* ins[2] = {inL.data(), inR.data()};
+    float* outs[2] = {outL.data(), outR.data()};
+    effect->processReplacing(effect, ins, outs, 32);
+    EXPECT_EQ(outL, std::vector<float>(32, 0.0f));
+    EXPECT_EQ(outR, std::vector<float>(32, 0.0f));
+}

@@ -446,7 +446,15 @@ void Vst2Wrapper::processSlice_rt (float** inputs, float** outputs, int32 start,
 	data.inputEvents = hasEventInput ? eventList_rt.get () : nullptr;
 	data.outputEvents = nullptr;
 	data.processContext = const_cast<ProcessContext*> (context);
-	processor->process (data);
+	if (processor->process (data) != kResultOk)
+	{
+		// A refused block leaves its outputs as they were: the host gets silence instead.
+		for (int32 c = 0; c < numMainOutputs; ++c)
+		{
+			if (sliceOutputs_rt[c])
+				std::memset (sliceOutputs_rt[c], 0, sizeof (float) * static_cast<size_t> (numSamples));
+		}
+	}
 }
 
 } // namespace Vst
