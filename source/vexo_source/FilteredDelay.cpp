@@ -70,24 +70,26 @@ void CFilteredDelay::resetDelay()
     m_nReadPos = 0;
 }
 
-void CFilteredDelay::calculateLPFCoeffs(float fCutoff_Hz, float fQ)
+float CFilteredDelay::lowPassTheta(float fCutoff_Hz, int nSampleRate)
 {
-    const float fSampleRate = static_cast<float>(m_nSampleRate);
+    const float fSampleRate = static_cast<float>(nSampleRate);
     // The design holds only well below half the sample rate; above this it is used at the
     // limit instead (a cutoff that is not a number too).
     const float fLimit = 0.45f * fSampleRate;
     if (!(fCutoff_Hz < fLimit))
         fCutoff_Hz = fLimit;
+    return static_cast<float>(6.283185307179586 * static_cast<double>(fCutoff_Hz) / static_cast<double>(fSampleRate));
+}
 
-    const float fTheta =
-        static_cast<float>(6.283185307179586 * static_cast<double>(fCutoff_Hz) / static_cast<double>(fSampleRate));
+void CFilteredDelay::calculateLPFCoeffsFromAngle(float fQ, float fSinTheta, float fCosTheta)
+{
     const float fD = static_cast<float>(1.0 / static_cast<double>(fQ));
-    const double dSinTheta = sinf(fTheta);
+    const double dSinTheta = fSinTheta;
     const float fN = static_cast<float>(1.0 - (static_cast<double>(fD) / 2.0) * dSinTheta);
     const float fM = static_cast<float>(1.0 + (static_cast<double>(fD) / 2.0) * dSinTheta);
     const float fRatio = fN / fM;
     const float fBeta = static_cast<float>(0.5 * static_cast<double>(fRatio));
-    const float fGamma = static_cast<float>((0.5 + static_cast<double>(fBeta)) * static_cast<double>(cosf(fTheta)));
+    const float fGamma = static_cast<float>((0.5 + static_cast<double>(fBeta)) * static_cast<double>(fCosTheta));
     const float fA0 =
         static_cast<float>((0.5 + static_cast<double>(fBeta) - static_cast<double>(fGamma)) / 2.0);
 
@@ -96,6 +98,12 @@ void CFilteredDelay::calculateLPFCoeffs(float fCutoff_Hz, float fQ)
     m_LowPass.m_f_a2 = fA0;
     m_LowPass.m_f_b1 = static_cast<float>(-2.0 * static_cast<double>(fGamma));
     m_LowPass.m_f_b2 = static_cast<float>(2.0 * static_cast<double>(fBeta));
+}
+
+void CFilteredDelay::calculateLPFCoeffs(float fCutoff_Hz, float fQ)
+{
+    const float fTheta = lowPassTheta(fCutoff_Hz, m_nSampleRate);
+    calculateLPFCoeffsFromAngle(fQ, sinf(fTheta), cosf(fTheta));
 }
 
 bool CFilteredDelay::prepareForPlay()

@@ -46,6 +46,10 @@ public:
     void resetDelay();
     // Resonant second-order low-pass at fc Hz with quality Q, written into m_LowPass.
     void calculateLPFCoeffs(float fCutoff_Hz, float fQ);
+    // The same in two steps: the angle theta = 2 pi fc / rate of the design (the cutoff limited
+    // to 0.45 x rate), then the coefficients from Q and the sine and cosine of theta.
+    static float lowPassTheta(float fCutoff_Hz, int nSampleRate);
+    void calculateLPFCoeffsFromAngle(float fQ, float fSinTheta, float fCosTheta);
 
     // Samples a line needs for the longest delay the effect can ask for (2001 ms) at a rate.
     static int lineLengthForSampleRate(int nSampleRate);

@@ -1,5 +1,6 @@
 #include "StDelayFil.h"
 
+#include <cmath>
 #include <cstring>
 #include <typeinfo>
 
@@ -104,6 +105,12 @@ void CStDelayFil::SetDelayVariables(bool bCook)
     }
 }
 
+namespace {
+
+constexpr unsigned int kCutoffIndex = 2; // list index of "Cutoff"
+
+} // namespace
+
 // Both engines get the low-pass design of the effect's Cutoff and Resonance. The design is the
 // same for both at one sample rate, so it is worked out once and copied; and it is worked out
 // again only when cutoff, resonance or rate differ from the last design (compared bit for bit,
@@ -121,7 +128,13 @@ void CStDelayFil::designLowPass()
         nSampleRate == m_nDesignedSampleRate)
         return;
 
-    m_LeftEngine.calculateLPFCoeffs(fCutoff_Hz, fQ);
+    const float fTheta = CFilteredDelay::lowPassTheta(fCutoff_Hz, nSampleRate);
+    uint32_t uThetaBits;
+    std::memcpy(&uThetaBits, &fTheta, sizeof uThetaBits);
+    if (m_bSinCosReady && uThetaBits == m_uSinCosThetaBits)
+        m_LeftEngine.calculateLPFCoeffsFromAngle(fQ, m_fSinTheta, m_fCosTheta);
+    else
+        m_LeftEngine.calculateLPFCoeffsFromAngle(fQ, sinf(fTheta), cosf(fTheta));
     if (bSameRate) {
         const CBiQuad& left = m_LeftEngine.m_LowPass;
         CBiQuad& right = m_RightEngine.m_LowPass;
@@ -137,6 +150,27 @@ void CStDelayFil::designLowPass()
     m_uDesignedCutoffBits = uCutoffBits;
     m_uDesignedQBits = uQBits;
     m_nDesignedSampleRate = nSampleRate;
+}
+
+// The cutoff the next smoothing step will reach if no new value arrives before it (a guess:
+// designLowPass takes the sine and cosine only for an angle with the same bits), and the sine
+// and cosine of its design angle.
+void CStDelayFil::prepareNextSinCos()
+{
+    const CUICtrl* pCutoff = m_uControlCount > kCutoffIndex ? m_ppControlTable[kCutoffIndex] : nullptr;
+    if (!pCutoff || !pCutoff->bEnableParamSmoothing || pCutoff->uUserDataType != floatData ||
+        pCutoff->pFloatVariable != &m_f_fc_Hz)
+        return;
+    const float fTheta =
+        CFilteredDelay::lowPassTheta(pCutoff->paramSmoother.nextOutput(pCutoff->fSmoothingTarget), m_nDesignedSampleRate);
+    uint32_t uThetaBits;
+    std::memcpy(&uThetaBits, &fTheta, sizeof uThetaBits);
+    if (m_bSinCosReady && uThetaBits == m_uSinCosThetaBits)
+        return;
+    m_fSinTheta = sinf(fTheta);
+    m_fCosTheta = cosf(fTheta);
+    m_uSinCosThetaBits = uThetaBits;
+    m_bSinCosReady = true;
 }
 
 bool CStDelayFil::prepareForPlay()
@@ -225,6 +259,7 @@ void CStDelayFil::smoothAndRemap()
         // Our own userInterfaceChange is a re-map of everything, whatever the ID.
         if (smoothParameterValuesBatched())
             SetDelayVariables(true);
+        prepareNextSinCos();
         return;
     }
     // A derived effect hears every step through its own userInterfaceChange; ours, if it gets
@@ -236,6 +271,7 @@ void CStDelayFil::smoothAndRemap()
         m_bEnginesStale = false;
         SetDelayVariables(true);
     }
+    prepareNextSinCos();
 }
 
 // Mono or one-sided channel layouts, "Off", frames before the preparation, and frames in which

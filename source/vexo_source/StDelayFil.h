@@ -67,6 +67,15 @@ private:
     uint32_t m_uDesignedQBits = 0;
     int m_nDesignedSampleRate = 0;
 
+    // Sine and cosine of a design angle (its bits): while the cutoff glides they are worked out
+    // one frame ahead, for the angle its smoother reaches next, so that the frame which needs
+    // them does not wait for them.
+    void prepareNextSinCos();
+    bool m_bSinCosReady = false;
+    uint32_t m_uSinCosThetaBits = 0;
+    float m_fSinTheta = 0.0f;
+    float m_fCosTheta = 1.0f;
+
     // Audio thread only: while a frame's smoothing steps run, each reported change just marks
     // the engines stale, and they are re-mapped once after the last step.
     bool m_bInSmoothingPass = false;

@@ -23,6 +23,9 @@ public:
     bool smoothParameter(float fTarget, float& fOutput);
     bool smoothDoubleParameter(double dTarget, double& dOutput);
 
+    // The output the next smoothParameter toward fTarget would write; changes nothing.
+    inline float nextOutput(float fTarget) const;
+
     // Until initParamSmoother runs the smoother follows its target at once (a = 0, b = 1).
     float m_fA = 0.0f;      // feedback coefficient
     float m_fB = 1.0f;      // input coefficient
@@ -54,6 +57,14 @@ inline bool CFloatParamSmoother::smoothParameter(float fTarget, float& fOutput)
     m_fZLast = m_fZ;
     fOutput = m_fZ;
     return true;
+}
+
+inline float CFloatParamSmoother::nextOutput(float fTarget) const
+{
+    if (m_fZ == fTarget && m_fZLast == fTarget)
+        return fTarget;
+    const float fZ = fTarget * m_fB + m_fZ * m_fA;
+    return fZ == m_fZLast ? fTarget : fZ;
 }
 
 inline bool CFloatParamSmoother::smoothDoubleParameter(double dTarget, double& dOutput)
