@@ -70,17 +70,6 @@ void CFilteredDelay::resetDelay()
     m_nReadPos = 0;
 }
 
-float CFilteredDelay::lowPassTheta(float fCutoff_Hz, int nSampleRate)
-{
-    const float fSampleRate = static_cast<float>(nSampleRate);
-    // The design holds only well below half the sample rate; above this it is used at the
-    // limit instead (a cutoff that is not a number too).
-    const float fLimit = 0.45f * fSampleRate;
-    if (!(fCutoff_Hz < fLimit))
-        fCutoff_Hz = fLimit;
-    return static_cast<float>(6.283185307179586 * static_cast<double>(fCutoff_Hz) / static_cast<double>(fSampleRate));
-}
-
 void CFilteredDelay::calculateLPFCoeffsFromAngle(float fQ, float fSinTheta, float fCosTheta)
 {
     const float fD = static_cast<float>(1.0 / static_cast<double>(fQ));

@@ -48,7 +48,17 @@ public:
     void calculateLPFCoeffs(float fCutoff_Hz, float fQ);
     // The same in two steps: the angle theta = 2 pi fc / rate of the design (the cutoff limited
     // to 0.45 x rate), then the coefficients from Q and the sine and cosine of theta.
-    static float lowPassTheta(float fCutoff_Hz, int nSampleRate);
+    static float lowPassTheta(float fCutoff_Hz, int nSampleRate)
+    {
+        const float fSampleRate = static_cast<float>(nSampleRate);
+        // The design holds only well below half the sample rate; above this it is used at the
+        // limit instead (a cutoff that is not a number too).
+        const float fLimit = 0.45f * fSampleRate;
+        if (!(fCutoff_Hz < fLimit))
+            fCutoff_Hz = fLimit;
+        return static_cast<float>(6.283185307179586 * static_cast<double>(fCutoff_Hz) /
+                                  static_cast<double>(fSampleRate));
+    }
     void calculateLPFCoeffsFromAngle(float fQ, float fSinTheta, float fCosTheta);
 
     // Samples a line needs for the longest delay the effect can ask for (2001 ms) at a rate.

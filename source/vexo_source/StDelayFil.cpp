@@ -128,13 +128,12 @@ void CStDelayFil::designLowPass()
         nSampleRate == m_nDesignedSampleRate)
         return;
 
-    const float fTheta = CFilteredDelay::lowPassTheta(fCutoff_Hz, nSampleRate);
-    uint32_t uThetaBits;
-    std::memcpy(&uThetaBits, &fTheta, sizeof uThetaBits);
-    if (m_bSinCosReady && uThetaBits == m_uSinCosThetaBits)
+    if (m_bSinCosReady && uCutoffBits == m_uSinCosCutoffBits && nSampleRate == m_nSinCosSampleRate) {
         m_LeftEngine.calculateLPFCoeffsFromAngle(fQ, m_fSinTheta, m_fCosTheta);
-    else
+    } else {
+        const float fTheta = CFilteredDelay::lowPassTheta(fCutoff_Hz, nSampleRate);
         m_LeftEngine.calculateLPFCoeffsFromAngle(fQ, sinf(fTheta), cosf(fTheta));
+    }
     if (bSameRate) {
         const CBiQuad& left = m_LeftEngine.m_LowPass;
         CBiQuad& right = m_RightEngine.m_LowPass;
@@ -153,23 +152,25 @@ void CStDelayFil::designLowPass()
 }
 
 // The cutoff the next smoothing step will reach if no new value arrives before it (a guess:
-// designLowPass takes the sine and cosine only for an angle with the same bits), and the sine
-// and cosine of its design angle.
+// designLowPass takes the sine and cosine only for a cutoff with the same bits at the same
+// rate), and the sine and cosine of its design angle.
 void CStDelayFil::prepareNextSinCos()
 {
     const CUICtrl* pCutoff = m_uControlCount > kCutoffIndex ? m_ppControlTable[kCutoffIndex] : nullptr;
     if (!pCutoff || !pCutoff->bEnableParamSmoothing || pCutoff->uUserDataType != floatData ||
-        pCutoff->pFloatVariable != &m_f_fc_Hz)
+        pCutoff->pFloatVariable != &m_f_fc_Hz || !m_bLowPassDesigned)
         return;
-    const float fTheta =
-        CFilteredDelay::lowPassTheta(pCutoff->paramSmoother.nextOutput(pCutoff->fSmoothingTarget), m_nDesignedSampleRate);
-    uint32_t uThetaBits;
-    std::memcpy(&uThetaBits, &fTheta, sizeof uThetaBits);
-    if (m_bSinCosReady && uThetaBits == m_uSinCosThetaBits)
+    const float fCutoff_Hz = pCutoff->paramSmoother.nextOutput(pCutoff->fSmoothingTarget);
+    uint32_t uCutoffBits;
+    std::memcpy(&uCutoffBits, &fCutoff_Hz, sizeof uCutoffBits);
+    const int nSampleRate = m_nDesignedSampleRate;
+    if (m_bSinCosReady && uCutoffBits == m_uSinCosCutoffBits && nSampleRate == m_nSinCosSampleRate)
         return;
+    const float fTheta = CFilteredDelay::lowPassTheta(fCutoff_Hz, nSampleRate);
     m_fSinTheta = sinf(fTheta);
     m_fCosTheta = cosf(fTheta);
-    m_uSinCosThetaBits = uThetaBits;
+    m_uSinCosCutoffBits = uCutoffBits;
+    m_nSinCosSampleRate = nSampleRate;
     m_bSinCosReady = true;
 }
 

@@ -67,12 +67,13 @@ private:
     uint32_t m_uDesignedQBits = 0;
     int m_nDesignedSampleRate = 0;
 
-    // Sine and cosine of a design angle (its bits): while the cutoff glides they are worked out
-    // one frame ahead, for the angle its smoother reaches next, so that the frame which needs
-    // them does not wait for them.
+    // Sine and cosine of the design angle of a cutoff (its bits) at a rate: while the cutoff
+    // glides they are worked out one frame ahead, for the value its smoother reaches next, so
+    // that the frame which needs them does not wait for them.
     void prepareNextSinCos();
     bool m_bSinCosReady = false;
-    uint32_t m_uSinCosThetaBits = 0;
+    uint32_t m_uSinCosCutoffBits = 0;
+    int m_nSinCosSampleRate = 0;
     float m_fSinTheta = 0.0f;
     float m_fCosTheta = 1.0f;
 

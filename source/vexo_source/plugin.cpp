@@ -509,8 +509,16 @@ bool CPlugIn::stepSmoothedControls(uint32_t uWake)
     } else {
         CUICtrl* const* const ppTable = m_ppControlTable;
         const unsigned int uCount = m_uControlCount;
-        for (unsigned int i = 0; i < uCount; ++i)
-            bMoving |= stepSmoothedControl<false>(ppTable[i]);
+        for (unsigned int i = 0; i < uCount; ++i) {
+            CUICtrl* const pCtrl = ppTable[i];
+            if (!pCtrl || !pCtrl->bEnableParamSmoothing)
+                continue;
+            // Float controls first: the framework's effects smooth float variables.
+            if (__builtin_expect(pCtrl->uUserDataType == floatData && pCtrl->pFloatVariable != nullptr, 1))
+                bMoving |= pCtrl->paramSmoother.smoothParameter(pCtrl->fSmoothingTarget, *pCtrl->pFloatVariable);
+            else
+                bMoving |= stepSmoothedControl<false>(pCtrl);
+        }
     }
     if (!bMoving)
         m_uSmoothingRestedAt = uWake;

@@ -41,13 +41,13 @@ inline bool CFloatParamSmoother::smoothParameter(float fTarget, float& fOutput)
 {
     // At rest on the target already: stay there exactly (a step could move the state by a
     // rounding step and report a change that is none).
-    if (m_fZ == fTarget && m_fZLast == fTarget) {
+    if (__builtin_expect(m_fZ == fTarget, 0) && m_fZLast == fTarget) {
         const bool bMoved = fOutput != fTarget;
         fOutput = fTarget;
         return bMoved;
     }
     m_fZ = fTarget * m_fB + m_fZ * m_fA;
-    if (m_fZ == m_fZLast) {
+    if (__builtin_expect(m_fZ == m_fZLast, 0)) {
         // Converged: the output takes the exact target. That last move is a change too, and
         // is reported once so that whoever follows the output does not stop just short.
         const bool bMoved = fOutput != fTarget;
