@@ -197,7 +197,8 @@ bool CStDelayFil::processAudioFrame(float* pIn, float* pOut, unsigned int uNumIn
     return processFrame(pIn, pOut, uNumIn, uNumOut);
 }
 
-inline bool CStDelayFil::processFrame(float* pIn, float* pOut, unsigned int uNumIn, unsigned int uNumOut)
+__attribute__((always_inline)) inline bool CStDelayFil::processFrame(float* pIn, float* pOut, unsigned int uNumIn,
+                                                                     unsigned int uNumOut)
 {
     // The usual frame: stereo in and out, active, prepared, every value finite; anything else
     // takes the general path.
