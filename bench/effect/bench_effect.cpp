@@ -1,8 +1,8 @@
 // ns per stereo frame of Tarnwick at 48 kHz on "Crude Verb":
 //   (a) at rest, (b) while all eight continuous controls glide (a new target every 4800
 //   frames), (c) a minimal hand-written loop of the same DSP (two low-pass sections, two
-//   fractional delay lines).
-// Prints a/c (target <= 1.5) and b/a (target <= 3) after the runs.
+//   fractional delay lines), (d) that loop doing by hand the same per-frame work as (b).
+// Prints a/c (target <= 1.5), b/a (target <= 3) and b/d after the runs.
 #include "StDelayFil.h"
 
 #include <benchmark/benchmark.h>
@@ -36,6 +36,11 @@ struct Signal {
         }
     }
 };
+
+// Normalised targets of the glides: two sets of settings in turn, so every control is always
+// moving (a new target every block of 4800 frames, 100 ms smoothing).
+const float kGlideTargets[2][8] = {{0.9f, 0.6f, 0.8f, 0.5f, 0.2f, 0.7f, 0.6f, 0.9f},
+                                   {0.3f, 0.9f, 0.1f, 0.05f, 0.9f, 0.1f, 0.2f, 0.4f}};
 
 const Signal& signal()
 {
@@ -87,13 +92,10 @@ void BM_TarnwickGliding(benchmark::State& state)
     fx.m_nSampleRate = kSampleRate;
     fx.prepareForPlay();
     applyPreset(fx, kPreset);
-    // Targets alternate between two sets of settings, so every control is always moving.
-    const float targets[2][8] = {{0.9f, 0.6f, 0.8f, 0.5f, 0.2f, 0.7f, 0.6f, 0.9f},
-                                 {0.3f, 0.9f, 0.1f, 0.05f, 0.9f, 0.1f, 0.2f, 0.4f}};
     int nSet = 0;
     for (auto _ : state) {
         for (unsigned int c = 0; c < 8; ++c)
-            fx.setNormalizedParameter(c, targets[nSet][c]);
+            fx.setNormalizedParameter(c, kGlideTargets[nSet][c]);
         nSet ^= 1;
         benchmark::DoNotOptimize(runBlock(fx));
     }
@@ -162,9 +164,115 @@ void BM_BaselineLoop(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBlock);
 }
 
+// The work the effect does on every frame while its eight continuous controls glide, written by
+// hand: eight one-pole smoothers, the mapping onto both channels for this preset ("Delay"
+// state), gains, delay in samples and the shared low-pass design with the same arithmetic,
+// then the loop above. It shows what gliding costs without any framework around it.
+struct BaselineSmoother {
+    float a, b, z, zLast, target;
+
+    inline float step()
+    {
+        if (z == target && zLast == target)
+            return target;
+        z = target * b + z * a;
+        if (z == zLast)
+            return target;
+        zLast = z;
+        return z;
+    }
+};
+
+struct GlidingBaselineChannel : BaselineChannel {
+    using BaselineChannel::BaselineChannel;
+
+    inline void cook(float fDelay_ms, float fFeedback_pct, float fWet_pct, double dSamplesPerMs)
+    {
+        gain = static_cast<float>(static_cast<double>(fFeedback_pct) / 100.0);
+        wet = static_cast<float>(static_cast<double>(fWet_pct) / 100.0);
+        const int n = static_cast<int>(line.size());
+        float d = static_cast<float>(static_cast<double>(fDelay_ms) * dSamplesPerMs);
+        if (!(d >= 0.0f))
+            d = 0.0f;
+        else if (d > static_cast<float>(n))
+            d = static_cast<float>(n);
+        delay = d;
+        frac = d - std::trunc(d);
+        read = write - static_cast<int>(d);
+        if (read < 0)
+            read += n;
+    }
+
+    inline void design(float fc, float Q, float fs)
+    {
+        if (!(fc < 0.45f * fs))
+            fc = 0.45f * fs;
+        const float theta = static_cast<float>(6.283185307179586 * static_cast<double>(fc) / static_cast<double>(fs));
+        const float d = static_cast<float>(1.0 / static_cast<double>(Q));
+        const double s = sinf(theta);
+        const float n = static_cast<float>(1.0 - (static_cast<double>(d) / 2.0) * s);
+        const float m = static_cast<float>(1.0 + (static_cast<double>(d) / 2.0) * s);
+        const float beta = static_cast<float>(0.5 * static_cast<double>(n / m));
+        const float gamma = static_cast<float>((0.5 + static_cast<double>(beta)) * static_cast<double>(cosf(theta)));
+        a0 = static_cast<float>((0.5 + static_cast<double>(beta) - static_cast<double>(gamma)) / 2.0);
+        a1 = static_cast<float>(2.0 * static_cast<double>(a0));
+        a2 = a0;
+        b1 = static_cast<float>(-2.0 * static_cast<double>(gamma));
+        b2 = static_cast<float>(2.0 * static_cast<double>(beta));
+    }
+};
+
+void BM_BaselineLoopGliding(benchmark::State& state)
+{
+    CStDelayFil fx;
+    fx.m_nSampleRate = kSampleRate;
+    fx.prepareForPlay();
+    applyPreset(fx, kPreset);
+    GlidingBaselineChannel left(fx.m_LeftEngine), right(fx.m_RightEngine);
+    float* const variables[8] = {&fx.m_fDelay_ms, &fx.m_fFeedback_pct, &fx.m_f_fc_Hz, &fx.m_f_Q,
+                                 &fx.m_fRatio,    &fx.m_fOffset,       &fx.m_fWetLevel_pct, &fx.m_fVolume};
+    BaselineSmoother smoothers[8];
+    for (int c = 0; c < 8; ++c) {
+        const CFloatParamSmoother& s = fx.getUICtrlByListIndex(static_cast<unsigned int>(c))->paramSmoother;
+        smoothers[c] = {s.m_fA, s.m_fB, *variables[c], *variables[c], *variables[c]};
+    }
+    const float fs = static_cast<float>(kSampleRate);
+    const double dSamplesPerMs = static_cast<double>(fs) / 1000.0;
+    const Signal& sig = signal();
+    int nSet = 0;
+    for (auto _ : state) {
+        for (int c = 0; c < 8; ++c) {
+            const CUICtrl* pCtrl = fx.getUICtrlByListIndex(static_cast<unsigned int>(c));
+            smoothers[c].target = (pCtrl->fHighLimit - pCtrl->fLowLimit) * kGlideTargets[nSet][c] + pCtrl->fLowLimit;
+        }
+        nSet ^= 1;
+        float sum = 0.0f;
+        for (int i = 0; i < kBlock; ++i) {
+            const float D = smoothers[0].step(), F = smoothers[1].step(), fc = smoothers[2].step();
+            const float Q = smoothers[3].step(), R = smoothers[4].step(), O = smoothers[5].step();
+            const float W = smoothers[6].step(), volume = smoothers[7].step();
+            const float fLeft_ms = D / R;
+            left.cook(fLeft_ms, F, W, dSamplesPerMs);
+            right.cook(fLeft_ms + O, F, W, dSamplesPerMs);
+            left.design(fc, Q, fs);
+            right.a0 = left.a0;
+            right.a1 = left.a1;
+            right.a2 = left.a2;
+            right.b1 = left.b1;
+            right.b2 = left.b2;
+            const float l = left.process(sig.left[i]) * volume;
+            const float r = right.process(sig.right[i]) * volume;
+            sum += l + r;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kBlock);
+}
+
 BENCHMARK(BM_TarnwickAtRest)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 BENCHMARK(BM_TarnwickGliding)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 BENCHMARK(BM_BaselineLoop)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+BENCHMARK(BM_BaselineLoopGliding)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 
 // Keeps ns per frame of every repetition of each benchmark and prints the medians and their
 // ratios at the end (the machine may be busy: medians of interleaved repetitions hold up).
@@ -223,13 +331,18 @@ int main(int argc, char** argv)
     const double a = reporter.median("BM_TarnwickAtRest");
     const double b = reporter.median("BM_TarnwickGliding");
     const double c = reporter.median("BM_BaselineLoop");
+    const double d = reporter.median("BM_BaselineLoopGliding");
     std::printf("\nns per stereo frame at %d Hz, preset \"Crude Verb\" (medians of the repetitions):\n", kSampleRate);
     std::printf("  (a) Tarnwick at rest              %6.2f ns\n", a);
     std::printf("  (b) Tarnwick, 8 controls glide    %6.2f ns\n", b);
     std::printf("  (c) hand-written baseline         %6.2f ns\n", c);
+    std::printf("  (d) hand-written, 8 controls glide %5.2f ns\n", d);
     if (a > 0 && c > 0)
         std::printf("  a/c = %.2f (target <= 1.5)\n", a / c);
     if (a > 0 && b > 0)
         std::printf("  b/a = %.2f (target <= 3)\n", b / a);
+    if (b > 0 && d > 0 && c > 0)
+        std::printf("  b/d = %.2f (the effect against hand-written code doing the same gliding work; d/c = %.2f)\n",
+                    b / d, d / c);
     return 0;
 }
