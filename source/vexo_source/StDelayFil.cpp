@@ -192,7 +192,7 @@ bool CStDelayFil::prepareForPlay()
 
 bool CStDelayFil::processAudioFrame(float* pIn, float* pOut, unsigned int uNumIn, unsigned int uNumOut)
 {
-    if (smoothingMayMove())
+    if (__builtin_expect(smoothingMayMove(), 0))
         return smoothThenProcessFrame(pIn, pOut, uNumIn, uNumOut);
     return processFrame(pIn, pOut, uNumIn, uNumOut);
 }

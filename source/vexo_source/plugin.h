@@ -169,8 +169,8 @@ private:
 
 inline bool CPlugIn::smoothingMayMove() const
 {
-    return m_uSmoothingWake.load(std::memory_order_acquire) != m_uSmoothingRestedAt ||
-           m_JoystickXCtrl.bEnableParamSmoothing || m_JoystickYCtrl.bEnableParamSmoothing;
+    return (m_uSmoothingWake.load(std::memory_order_acquire) != m_uSmoothingRestedAt) |
+           m_JoystickXCtrl.bEnableParamSmoothing | m_JoystickYCtrl.bEnableParamSmoothing;
 }
 
 inline void CPlugIn::smoothParameterValues()
