@@ -86,7 +86,6 @@ public:
     {
         return static_cast<float>(static_cast<double>(step.fWet) + m_dDryGain * static_cast<double>(step.x));
     }
-    inline float readAtWriteIndex(float x, float y) const;
 
     CBiQuad m_LowPass;
     bool m_bExternalFeedback = false;       // feed the line with input + m_fExternalFeedbackSample
@@ -112,6 +111,8 @@ public:
     double m_dDryGain = 1.0;
 
 private:
+    inline float readAtWriteIndex(float x, float y) const;
+
     // Samples per millisecond at the sample rate m_nMillisecondRate (kept while the rate stays).
     double m_dSamplesPerMs = 0.0;
     int m_nMillisecondRate = 0;
