@@ -178,7 +178,7 @@ inline bool CFilteredDelay::tryStep(float x, SampleStep& step) const
     if (__builtin_expect(r != w, 1)) {
         // The read index trails the write index by the whole part of the delay, so here that
         // part is at least 1: the read is the plain interpolation between two written samples.
-        const float* const pRead = m_pDelayLine + r;
+        const float* const pRead = m_pDelayLine + static_cast<unsigned int>(r);
         const float u = __builtin_expect(r > 0, 1) ? pRead[-1] : m_pDelayLine[m_nLineLength - 1];
         o = m_fDelayFraction * u + m_fDelayFractionRest * pRead[0];
     } else {
@@ -228,8 +228,14 @@ inline void CFilteredDelay::commitStep(const SampleStep& step)
     m_LowPass.m_f_x2 = m_LowPass.m_f_x1;
     m_LowPass.m_f_x1 = step.x;
     const int L = m_nLineLength;
-    m_nWritePos = step.w + 1 >= L ? 0 : step.w + 1;
-    m_nReadPos = step.r + 1 >= L ? 0 : step.r + 1;
+    int w = step.w + 1;
+    if (__builtin_expect(w >= L, 0))
+        w = 0;
+    int r = step.r + 1;
+    if (__builtin_expect(r >= L, 0))
+        r = 0;
+    m_nWritePos = w;
+    m_nReadPos = r;
 }
 
 inline float CFilteredDelay::processSample(float x)
