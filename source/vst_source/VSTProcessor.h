@@ -27,6 +27,7 @@
 
 #include <cstddef>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace Steinberg {
@@ -215,8 +216,24 @@ public:
     ProgramList* getProgramList(ProgramListID listId) const;
     tresult notifyPogramListChange(ProgramListID listId, int32 programIndex);
 
-    //--- editor side (VSTProcessorEditor.cpp): createView, receiveText and the editor delegate's
-    //    createCustomView, createSubController, didOpen and willClose are declared here with it.
+    //--- editor side (VSTProcessorEditor.cpp)
+    // The editor for the view name "editor": the UI-description editor, or the effect's own GUI
+    // when the effect says it brings one; null without an effect or an editor.
+    IPlugView* PLUGIN_API createView(FIDString name) SMTG_OVERRIDE;
+    // The editor's texts: "VSTGUITimerPing" (every 50 ms) and "RecreateView" (view rebuilt).
+    tresult receiveText(const char8* text) SMTG_OVERRIDE;
+    // VST3EditorDelegate: the framework's custom views, the pad sub-controllers, and the
+    // effect told of the editor opening and closing.
+    VSTGUI::CView* createCustomView(VSTGUI::UTF8StringPtr name, const VSTGUI::UIAttributes& attributes,
+                                    const VSTGUI::IUIDescription* description,
+                                    VSTGUI::VST3Editor* editor) SMTG_OVERRIDE;
+    VSTGUI::IController* createSubController(VSTGUI::UTF8StringPtr name, const VSTGUI::IUIDescription* description,
+                                             VSTGUI::VST3Editor* editor) SMTG_OVERRIDE;
+    void didOpen(VSTGUI::VST3Editor* editor) SMTG_OVERRIDE;
+    void willClose(VSTGUI::VST3Editor* editor) SMTG_OVERRIDE;
+    // A point written "x, y" (whole numbers read as strtol does); false and the point left
+    // alone without a comma.
+    static bool parseSize(const std::string& text, VSTGUI::CPoint& point);
 
     //--- GUI update loop (VSTProcessorEditor.cpp)
     void checkSendUpdateGUI(int nControlID, float fPlainValue, bool bLoadingPreset);

@@ -1,0 +1,206 @@
+#include "VST3EditorZk.h"
+
+#include "vstgui/lib/controls/ctextedit.h"
+#include "vstgui/uidescription/uidescription.h"
+
+#include <cstring>
+
+namespace Steinberg {
+namespace Vst {
+namespace Vava2VOR3 {
+
+namespace {
+
+// A control's description for the editor's copy: every field that initUI fixes. What the
+// audio thread moves while the effect plays (the smoothing target, the joystick coordinate)
+// is left out: the editor never reads it, and reading it here, on the UI thread, would race
+// with the audio thread.
+CUICtrl describeControl(const CUICtrl& src)
+{
+    CUICtrl d;
+    d.uControlType = src.uControlType;
+    d.uControlId = src.uControlId;
+    d.uDetectorMode = src.uDetectorMode;
+    d.fLowLimit = src.fLowLimit;
+    d.fHighLimit = src.fHighLimit;
+    d.uUserDataType = src.uUserDataType;
+    d.fInitUserIntValue = src.fInitUserIntValue;
+    d.fInitUserFloatValue = src.fInitUserFloatValue;
+    d.fInitUserDoubleValue = src.fInitUserDoubleValue;
+    d.fInitUserUINTValue = src.fInitUserUINTValue;
+    d.fSmoothingTime_ms = src.fSmoothingTime_ms;
+    d.bEnableParamSmoothing = src.bEnableParamSmoothing;
+    d.bDiamondFrame = src.bDiamondFrame;
+    d.pIntVariable = src.pIntVariable;
+    d.pFloatVariable = src.pFloatVariable;
+    d.pDoubleVariable = src.pDoubleVariable;
+    d.pUINTVariable = src.pUINTVariable;
+    d.pMeterVariable = src.pMeterVariable;
+    // The texts are copied into the list's own buffers when the control is appended.
+    d.cControlName = src.cControlName;
+    d.cControlUnits = src.cControlUnits;
+    d.cVariableName = src.cVariableName;
+    d.cEnumeratedList = src.cEnumeratedList;
+    d.cSpareText = src.cSpareText;
+    d.bSpareFlag1 = src.bSpareFlag1;
+    d.bSpareFlag2 = src.bSpareFlag2;
+    d.bSpareFlag3 = src.bSpareFlag3;
+    d.bLogMeter = src.bLogMeter;
+    d.bLogSlider = src.bLogSlider;
+    d.bVoltOctaveSlider = src.bVoltOctaveSlider;
+    d.uSpareWord = src.uSpareWord;
+    d.fMeterAttack_ms = src.fMeterAttack_ms;
+    d.fMeterRelease_ms = src.fMeterRelease_ms;
+    d.bMIDIControl = src.bMIDIControl;
+    d.uMIDIControlCommand = src.uMIDIControlCommand;
+    d.uMIDIControlName = src.uMIDIControlName;
+    d.uMIDIControlChannel = src.uMIDIControlChannel;
+    d.nListIndex = src.nListIndex;
+    d.nSpareIndex = src.nSpareIndex;
+    std::memcpy(d.uControlAppearance, src.uControlAppearance, sizeof(d.uControlAppearance));
+    std::memcpy(d.dPresetData, src.dPresetData, sizeof(d.dPresetData));
+    std::memcpy(d.uSpareWords, src.uSpareWords, sizeof(d.uSpareWords));
+    std::memcpy(d.fSpareValues, src.fSpareValues, sizeof(d.fSpareValues));
+    d.pParamUpdateQueue = src.pParamUpdateQueue;
+    return d;
+}
+
+} // namespace
+
+VST3EditorZk::VST3EditorZk(EditController* controller, const char* templateName, const char* xmlFile)
+: VSTGUI::VST3Editor(controller, templateName, xmlFile)
+{
+    setIdleRate(50);
+}
+
+VST3EditorZk::~VST3EditorZk() = default;
+
+int32_t VST3EditorZk::getKnobMode() const
+{
+    switch (m_nKnobMode) {
+    case VSTGUI::kCircularMode:
+    case VSTGUI::kRelativCircularMode:
+    case VSTGUI::kLinearMode:
+        return m_nKnobMode;
+    case kHostKnobMode: {
+        const int32 nHost = EditController::getHostKnobMode();
+        return (nHost >= 0 && nHost <= 2) ? nHost : VSTGUI::kLinearMode;
+    }
+    default:
+        return VSTGUI::kLinearMode;
+    }
+}
+
+void VST3EditorZk::setPlugIn(CPlugIn* pPlugIn)
+{
+    m_pPlugIn = pPlugIn;
+    if (!pPlugIn)
+        return;
+    const int nCount = pPlugIn->getControlCount();
+    for (int i = 0; i < nCount; ++i) {
+        if (const CUICtrl* pCtrl = pPlugIn->getUICtrlByListIndex(static_cast<unsigned int>(i)))
+            m_UIControlList.append(describeControl(*pCtrl));
+    }
+}
+
+void VST3EditorZk::valueChanged(VSTGUI::CControl* pControl)
+{
+    if (!pControl)
+        return;
+    EditController* pController = getController();
+    const int32_t nTag = pControl->getTag();
+    double dValue = pControl->getValueNormalized();
+
+    if (VSTGUI::ParameterChangeListener* pBinding = getParameterChangeListener(nTag)) {
+        auto* pTextEdit = dynamic_cast<VSTGUI::CTextEdit*>(pControl);
+        if (pTextEdit && pBinding->getParameter() && pController) {
+            String128 text {};
+            VSTGUI::utf8ToUtf16(pTextEdit->getText().getString(), text, 128);
+            if (pController->getParamValueByString(pBinding->getParameterID(), text, dValue) != kResultOk) {
+                // Not a value: the field shows the parameter's own again, nothing is edited.
+                pBinding->update(nullptr, IDependent::kChanged);
+                return;
+            }
+        }
+        pBinding->performEdit(dValue);
+    }
+
+    // The follow-up works from the value just edited: for a text field that is the parsed
+    // text, which the control's own value does not hold.
+    if (!m_pPlugIn || !pController)
+        return;
+    const double dPlain = pController->normalizedParamToPlain(static_cast<ParamID>(nTag), dValue);
+    if (const CUICtrl* pCtrl = m_pPlugIn->getUICtrlByListIndex(static_cast<unsigned int>(nTag)))
+        checkSendUpdateGUI(static_cast<int>(pCtrl->uControlId), static_cast<float>(dPlain), false);
+}
+
+VSTGUI::CMessageResult VST3EditorZk::notify(VSTGUI::CBaseObject* sender, VSTGUI::IdStringPtr message)
+{
+    if (message == VSTGUI::CVSTGUITimer::kMsgTimer && getController()) {
+        getController()->receiveText("VSTGUITimerPing");
+        if (VSTGUI::CFrame* pFrame = getFrame())
+            pFrame->invalid();
+    }
+    const bool bRebuildPending = doCreateView;
+    const VSTGUI::CMessageResult result = VSTGUI::VST3Editor::notify(sender, message);
+    if (bRebuildPending && getController())
+        getController()->receiveText("RecreateView");
+    return result;
+}
+
+bool VST3EditorZk::beforeSizeChange(const VSTGUI::CRect& newSize, const VSTGUI::CRect& oldSize)
+{
+    // The host is asked to follow, but the editor takes any size either way.
+    VSTGUI::VST3Editor::beforeSizeChange(newSize, oldSize);
+    return true;
+}
+
+VSTGUI::CBitmap* VST3EditorZk::getBitmap(const char* name)
+{
+    return description ? description->getBitmap(name) : nullptr;
+}
+
+const char* VST3EditorZk::lookupBitmapName(const VSTGUI::CBitmap* pBitmap)
+{
+    return description ? description->lookupBitmapName(pBitmap) : nullptr;
+}
+
+void VST3EditorZk::checkSendUpdateGUI(int nControlID, float fPlainValue, bool bLoadingPreset)
+{
+    if (!m_pPlugIn)
+        return;
+    CLinkedList<GUI_PARAMETER> followUps;
+    if (!m_pPlugIn->checkUpdateGUI(nControlID, fPlainValue, followUps, bLoadingPreset))
+        return;
+    EditController* pController = getController();
+    for (int i = 0; i < followUps.count(); ++i) {
+        const GUI_PARAMETER* pEntry = followUps.getAt(i);
+        if (!pEntry || !pController)
+            continue;
+        const int nIndex = getGUI_UICtrlIndexByControlID(pEntry->uControlId);
+        if (nIndex < 0)
+            continue;
+        const ParamID id = static_cast<ParamID>(nIndex);
+        const ParamValue dNormalized = pController->plainParamToNormalized(id, static_cast<double>(pEntry->fActualValue));
+        pController->setParamNormalized(id, dNormalized);
+        pController->performEdit(id, dNormalized);
+    }
+    m_pPlugIn->clearUpdateGUIParameters(followUps);
+}
+
+int VST3EditorZk::getGUI_UICtrlIndexByControlID(unsigned int uControlID) const
+{
+    if (!m_pPlugIn)
+        return -1;
+    const int nCount = m_UIControlList.count();
+    for (int i = 0; i < nCount; ++i) {
+        const CUICtrl* pCtrl = m_UIControlList.getAt(i);
+        if (pCtrl && pCtrl->uControlId == uControlID)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace Vava2VOR3
+} // namespace Vst
+} // namespace Steinberg
