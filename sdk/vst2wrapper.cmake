@@ -27,8 +27,8 @@ set(TARNWICK_VST2_EXPORTS ${CMAKE_CURRENT_LIST_DIR}/vst2exports.map
 # tarnwick_vst2_plugin(<target> <name> [RESOURCES_FROM <folder>])
 # Builds the MODULE library <target> as <build dir>/vst2/<name>/<name>.so, the folder a host
 # finds it in (install it as ~/.vst/<name>/). The plug-in's resources go to
-# <build dir>/vst2/<name>/Contents/Resources/: after each build the contents of the folder given
-# with RESOURCES_FROM are copied there. Only VSTPluginMain and main are exported, and the link
+# <build dir>/vst2/<name>/Contents/Resources/: at each build the contents of the folder given
+# with RESOURCES_FROM are copied there (target <target>_resources, which <target> depends on). Only VSTPluginMain and main are exported, and the link
 # fails on any undefined symbol. Sets the target property TARNWICK_VST2_FOLDER to the folder and
 # TARNWICK_VST2_FILE to the .so.
 function(tarnwick_vst2_plugin target name)
@@ -52,9 +52,11 @@ function(tarnwick_vst2_plugin target name)
   endif()
   file(MAKE_DIRECTORY ${_folder}/Contents/Resources)
   if(_p_RESOURCES_FROM)
-    add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${_folder}/Contents/Resources
+    # Copied on every build (not only when the module relinks), so edited resources arrive.
+    add_custom_target(${target}_resources
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${_p_RESOURCES_FROM}
       COMMAND ${CMAKE_COMMAND} -E copy_directory ${_p_RESOURCES_FROM} ${_folder}/Contents/Resources
       VERBATIM)
+    add_dependencies(${target} ${target}_resources)
   endif()
 endfunction()

@@ -107,7 +107,8 @@ TEST(Vst2Threads, UiAndAudioThreadsAtOnce)
     EXPECT_TRUE(finite);
     EXPECT_GT(round, 0);
 
-    // What the UI thread set last is what the plug-in keeps, processed or not.
+    // What the UI thread set last is what the plug-in keeps, processed or not, and a copy made
+    // from its chunk is the same plug-in.
     e->setParameter(e, 0, 0.375f);
     const std::vector<uint8_t> last = chunkOf(e);
     AEffect* other = file.entry(quietHost);
@@ -115,8 +116,7 @@ TEST(Vst2Threads, UiAndAudioThreadsAtOnce)
     dispatch(other, effOpOpen);
     ASSERT_EQ(dispatch(other, effOpSetChunk, 0, static_cast<VstIntPtr>(last.size()), const_cast<uint8_t*>(last.data())), 1);
     EXPECT_EQ(other->getParameter(other, 0), 0.375f);
-    for (VstInt32 i = 1; i < 10; ++i)
-        EXPECT_EQ(other->getParameter(other, i), e->getParameter(e, i)) << i;
+    EXPECT_EQ(chunkOf(other), last);
     dispatch(other, effOpClose);
     dispatch(e, effOpClose);
 }

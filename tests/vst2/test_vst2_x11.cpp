@@ -54,51 +54,48 @@ public:
     }
 };
 
-// An Xvfb server on a free display, for the life of the test.
+// An Xvfb server on a display it chooses itself (-displayfd), for the life of the test: tests
+// running at the same time never share one.
 struct Xvfb {
     Xvfb()
     {
         const std::string exe = XVFB_EXECUTABLE;
-        if (exe.empty() || access(exe.c_str(), X_OK) != 0)
+        int fds[2];
+        if (exe.empty() || access(exe.c_str(), X_OK) != 0 || pipe(fds) != 0)
             return;
-        for (int n = 290; n < 390 && pid <= 0; ++n) {
-            struct stat st;
-            if (stat(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), &st) == 0 ||
-                stat(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), &st) == 0)
-                continue;
-            display = ":" + std::to_string(n);
-            pid = fork();
-            if (pid == 0) {
-                prctl(PR_SET_PDEATHSIG, SIGTERM); // never outlive the test
-                const int devnull = open("/dev/null", O_RDWR);
-                dup2(devnull, 1);
-                dup2(devnull, 2);
-                execl(exe.c_str(), "Xvfb", display.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                      static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            for (int i = 0; i < 100; ++i) {
-                if (Display* d = XOpenDisplay(display.c_str())) {
-                    XCloseDisplay(d);
-                    setenv("DISPLAY", display.c_str(), 1);
-                    return;
-                }
-                int status;
-                if (waitpid(pid, &status, WNOHANG) == pid)
-                    break; // the display was taken: try the next one
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-            pid = -1;
+        pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM); // never outlive the test
+            close(fds[0]);
+            const int devnull = open("/dev/null", O_RDWR);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            const std::string fd = std::to_string(fds[1]);
+            execl(exe.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+                  static_cast<char*>(nullptr));
+            _exit(127);
         }
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (pid < 0 || number.empty()) {
+            stop();
+            return;
+        }
+        display = ":" + number;
+        setenv("DISPLAY", display.c_str(), 1);
     }
-    ~Xvfb()
+    ~Xvfb() { stop(); }
+    void stop()
     {
         if (pid > 0) {
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
         }
+        pid = -1;
     }
     pid_t pid = -1;
     std::string display;
@@ -149,6 +146,20 @@ void idleFor(AEffect* e, int ms)
     }
 }
 
+// Idles until done() holds, for at most ten seconds (a loaded machine paints late); done()'s
+// last answer.
+template <class Done>
+bool idleUntil(AEffect* e, Done done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        idleFor(e, 20);
+    }
+    return true;
+}
+
 } // namespace
 
 bool InitModule()
@@ -193,8 +204,6 @@ TEST(Vst2EditorInX11, OpensPaintsEditsResizesAndClosesOnIdleAlone)
     EXPECT_EQ(rect->right - rect->left, 200);
     EXPECT_EQ(rect->bottom - rect->top, 120);
     ASSERT_EQ(dispatch(e, effOpEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
-    // Events Xlib has queued already wait for the editor's own timer (300 ms): idle past it.
-    idleFor(e, 500);
 
     Window root, parentOut, *children = nullptr;
     unsigned int count = 0;
@@ -202,7 +211,9 @@ TEST(Vst2EditorInX11, OpensPaintsEditsResizesAndClosesOnIdleAlone)
     ASSERT_EQ(count, 1u);
     const Window child = children[0];
     XFree(children);
-    EXPECT_EQ(pixel(display, child, 5, 5), 0x204060u); // painted, though the host only idles
+    // Painted, though the host only idles (events Xlib has queued already wait for the editor's
+    // own 300 ms timer, which idle serves too).
+    EXPECT_TRUE(idleUntil(e, [&] { return pixel(display, child, 5, 5) == 0x204060u; }));
 
     // A drag on the knob, in the linear knob mode the host asks for: the edit reaches the host as
     // begin edit, automation and end edit.
@@ -211,7 +222,7 @@ TEST(Vst2EditorInX11, OpensPaintsEditsResizesAndClosesOnIdleAlone)
     sendButton(display, child, ButtonPress, 40, 55, 0);
     sendButton(display, child, MotionNotify, 40, 5, Button1Mask);
     sendButton(display, child, ButtonRelease, 40, 5, Button1Mask);
-    idleFor(e, 500);
+    EXPECT_TRUE(idleUntil(e, [&] { return host.last(hostOpEndEdit) != nullptr; }));
     ASSERT_NE(host.last(hostOpBeginEdit), nullptr);
     EXPECT_EQ(host.last(hostOpBeginEdit)->index, 0);
     ASSERT_NE(host.last(hostOpAutomate), nullptr);
@@ -236,11 +247,11 @@ TEST(Vst2EditorInX11, OpensPaintsEditsResizesAndClosesOnIdleAlone)
     ASSERT_NE(size, nullptr);
     EXPECT_EQ(size->index, 250);
     EXPECT_EQ(size->value, 150);
-    idleFor(e, 100);
     XWindowAttributes attributes;
-    XGetWindowAttributes(display, child, &attributes);
-    EXPECT_EQ(attributes.width, 250);
-    EXPECT_EQ(attributes.height, 150);
+    EXPECT_TRUE(idleUntil(e, [&] {
+        XGetWindowAttributes(display, child, &attributes);
+        return attributes.width == 250 && attributes.height == 150;
+    }));
     ASSERT_EQ(dispatch(e, effOpEditGetRect, 0, 0, &rect), 1);
     EXPECT_EQ(rect->right - rect->left, 250);
 
