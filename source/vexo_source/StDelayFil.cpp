@@ -202,7 +202,11 @@ __attribute__((always_inline)) inline bool CStDelayFil::processFrame(float* pIn,
 {
     // The usual frame: stereo in and out, active, prepared, every value finite; anything else
     // takes the general path.
-    if (__builtin_expect(((uNumIn ^ 2u) | (uNumOut ^ 2u) | m_uActive) != 0, 0))
+    if (__builtin_expect(uNumIn != 2, 0))
+        return processOtherFrame(pIn, pOut, uNumIn, uNumOut);
+    if (__builtin_expect(uNumOut != 2, 0))
+        return processOtherFrame(pIn, pOut, uNumIn, uNumOut);
+    if (__builtin_expect(m_uActive != 0, 0))
         return processOtherFrame(pIn, pOut, uNumIn, uNumOut);
     if (__builtin_expect(!pIn, 0))
         return processOtherFrame(pIn, pOut, uNumIn, uNumOut);
