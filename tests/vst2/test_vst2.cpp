@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -229,18 +232,43 @@ TEST_F(Vst2Plugin, EffectRecordBytesAndFlags)
     EXPECT_EQ(e->version, 1000); // 1.0.0.0
     EXPECT_TRUE(zero(136, 192));
 
-    // The editor flag says what the editor opcodes do.
+}
+
+TEST_F(Vst2Plugin, EditorSizeIsTheUiDescriptionsTemplate)
+{
+    AEffect* e = create();
+    ASSERT_NE(e, nullptr);
+    // The editor's template size, read from the UI description beside the plug-in.
+    std::string folder = TARNWICK_VST2;
+    folder.resize(folder.find_last_of('/'));
+    std::ifstream file(folder + "/Contents/Resources/Tessiva.uidesc");
     ERect* rect = reinterpret_cast<ERect*>(0x1);
-    const VstIntPtr hasRect = dispatch(e, effOpEditGetRect, 0, 0, &rect);
-    if (e->flags & flagHasEditor) {
-        ASSERT_EQ(hasRect, 1);
-        ASSERT_NE(rect, nullptr);
-        EXPECT_GT(rect->right - rect->left, 0);
-        EXPECT_GT(rect->bottom - rect->top, 0);
-    } else {
-        EXPECT_EQ(hasRect, 0);
+    if (!file) {
+        // Built without the editor: no editor flag, and the editor opcodes answer 0.
+        EXPECT_EQ(e->flags & flagHasEditor, 0);
+        EXPECT_EQ(dispatch(e, effOpEditGetRect, 0, 0, &rect), 0);
         EXPECT_EQ(dispatch(e, effOpEditOpen, 0, 0, reinterpret_cast<void*>(0x1234)), 0);
+        return;
     }
+    const std::string xml((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t editor = xml.find("<template name=\"Editor\"");
+    ASSERT_NE(editor, std::string::npos);
+    const size_t size = xml.find("size=\"", editor);
+    ASSERT_NE(size, std::string::npos);
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(std::sscanf(xml.c_str() + size, "size=\"%d, %d\"", &width, &height), 2);
+
+    EXPECT_NE(e->flags & flagHasEditor, 0);
+    ASSERT_EQ(dispatch(e, effOpEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->top, 0);
+    EXPECT_EQ(rect->left, 0);
+    EXPECT_EQ(rect->right, width);
+    EXPECT_EQ(rect->bottom, height);
+    // Closing an editor that never opened, and idling it, is harmless.
+    dispatch(e, effOpEditIdle);
+    dispatch(e, effOpEditClose);
 }
 
 TEST_F(Vst2Plugin, FixedAnswers)

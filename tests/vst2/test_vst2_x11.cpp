@@ -7,6 +7,8 @@
 #include "public.sdk/source/vst/vst2wrapper/vst2wrapper.h"
 #include "vstgui/plugin-bindings/vst3editor.h"
 
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 // After gtest: Xlib defines macros (None, Bool) that gtest uses as names.
 #include <X11/Xlib.h>
@@ -37,6 +39,19 @@ const char* kXML = R"(<vstgui-ui-description version="1">
     <view class="CAnimKnob" origin="20, 20" size="40, 40" control-tag="Gain"/>
   </template>
 </vstgui-ui-description>)";
+
+// Text drawn through cairo fills cairo's and fontconfig's caches, which live until the process
+// ends: they are emptied when the tests are done, so that the leak checker reports only what the
+// code under test leaves behind.
+class FontCaches : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        cairo_debug_reset_static_data();
+        FcFini();
+    }
+};
+const bool gFontCachesEmptied = (::testing::AddGlobalTestEnvironment(new FontCaches), true);
 
 std::string gUiDescription;
 VSTGUI::VST3Editor* gEditor = nullptr; // the last editor made
@@ -71,7 +86,7 @@ struct Xvfb {
             dup2(devnull, 1);
             dup2(devnull, 2);
             const std::string fd = std::to_string(fds[1]);
-            execl(exe.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+            execl(exe.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
                   static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -266,6 +281,82 @@ TEST(Vst2EditorInX11, OpensPaintsEditsResizesAndClosesOnIdleAlone)
     dispatch(e, effOpClose);
 
     std::remove(gUiDescription.c_str());
+    XDestroyWindow(display, parent);
+    XCloseDisplay(display);
+}
+
+TEST(Vst2EditorInX11, TarnwickOpensItsEditorInTheHostsWindow)
+{
+    Xvfb xvfb;
+    if (xvfb.pid <= 0)
+        GTEST_SKIP() << "Xvfb is not available";
+    PluginFile file(TARNWICK_VST2);
+    ASSERT_NE(file.entry, nullptr) << file.error;
+    RecordingHost host;
+    AEffect* e = file.entry(&RecordingHost::callback);
+    ASSERT_NE(e, nullptr);
+    e->user = &host;
+    if (!(e->flags & flagHasEditor)) {
+        dispatch(e, effOpClose);
+        GTEST_SKIP() << "built without the editor";
+    }
+    dispatch(e, effOpOpen);
+    dispatch(e, effOpSuspendResume, 0, 1);
+
+    Display* display = XOpenDisplay(xvfb.display.c_str());
+    ASSERT_NE(display, nullptr);
+    const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 800, 400, 0, 0, 0);
+    XMapWindow(display, parent);
+    XSync(display, False);
+
+    ERect* rect = nullptr;
+    ASSERT_EQ(dispatch(e, effOpEditGetRect, 0, 0, &rect), 1);
+    const int width = rect->right - rect->left;
+    const int height = rect->bottom - rect->top;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(dispatch(e, effOpEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
+        Window root, parentOut, *children = nullptr;
+        unsigned int count = 0;
+        XQueryTree(display, parent, &root, &parentOut, &children, &count);
+        ASSERT_EQ(count, 1u);
+        const Window child = children[0];
+        XFree(children);
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display, child, &attributes);
+        EXPECT_EQ(attributes.width, width);
+        EXPECT_EQ(attributes.height, height);
+        // Painted from its resources beside the plug-in file, on idle alone, while audio runs.
+        std::vector<float> l(64, 0.25f), r(64, -0.25f);
+        float* io[2] = {l.data(), r.data()};
+        EXPECT_TRUE(idleUntil(e, [&] {
+            e->processReplacing(e, io, io, 64);
+            for (int y = 8; y < height; y += height / 8)
+                for (int x = 8; x < width; x += width / 8)
+                    if (pixel(display, child, x, y) != 0)
+                        return true;
+            return false;
+        }));
+        dispatch(e, effOpEditClose);
+        XSync(display, False);
+        children = nullptr;
+        XQueryTree(display, parent, &root, &parentOut, &children, &count);
+        EXPECT_EQ(count, 0u);
+        if (children)
+            XFree(children);
+        idleFor(e, 20);
+    }
+    // Closing the instance with the editor open takes the editor down first.
+    ASSERT_EQ(dispatch(e, effOpEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
+    idleFor(e, 50);
+    dispatch(e, effOpClose);
+    XSync(display, False);
+    Window root, parentOut, *children = nullptr;
+    unsigned int count = 0;
+    XQueryTree(display, parent, &root, &parentOut, &children, &count);
+    EXPECT_EQ(count, 0u);
+    if (children)
+        XFree(children);
     XDestroyWindow(display, parent);
     XCloseDisplay(display);
 }

@@ -94,12 +94,14 @@ private:
     }
 };
 
-// The plug-in file, open for the life of the object.
+// The plug-in file, open for the life of the object. It stays mapped after dlclose
+// (RTLD_NODELETE): the libraries it brings (cairo, fontconfig) keep caches that only its globals
+// point to, which the leak checker would otherwise report once the file is unmapped.
 class PluginFile {
 public:
     explicit PluginFile(const std::string& path)
     {
-        handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (!handle) {
             const char* e = dlerror();
             error = e ? e : "dlopen failed";
