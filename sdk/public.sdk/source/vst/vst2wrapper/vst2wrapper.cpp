@@ -325,8 +325,7 @@ bool Vst2Wrapper::setUp (const TUID vst3ComponentID, VstInt32 vst2ID)
 	eventList_rt.reset (new EventList);
 
 	programsAreChunks (true);
-	if (probeEditor)
-		setUpEditor ();
+	setUpEditor ();
 	return true;
 }
 
@@ -510,8 +509,11 @@ void Vst2Wrapper::setUpMidiMapping ()
 		for (int32 number = 0; number < 130; ++number)
 		{
 			ParamID id = 0;
-			if (mapping->getMidiControllerAssignment (0, channel, static_cast<CtrlNumber> (number), id) == kResultTrue)
-				midiMap[channel][number] = static_cast<int16> (std::min<int32> (indexOfParameter (id), INT16_MAX));
+			if (mapping->getMidiControllerAssignment (0, channel, static_cast<CtrlNumber> (number), id) != kResultTrue)
+				continue;
+			const int32 index = indexOfParameter (id);
+			if (index >= 0 && index <= INT16_MAX)
+				midiMap[channel][number] = static_cast<int16> (index);
 		}
 	}
 	mapping->release ();

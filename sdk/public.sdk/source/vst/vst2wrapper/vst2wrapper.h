@@ -190,7 +190,7 @@ protected:
 	class ParamChanges;
 	class EventList;
 
-	void gatherParameterChanges_rt (int32 sampleFrames);
+	void gatherParameterChanges_rt ();
 	void gatherEvents_rt (int32 sampleFrames);
 	void addMidiControllerPoint_rt (int32 channel, int32 controller, int32 offset, ParamValue value);
 	bool readTimeInfo_rt (ProcessContext& context);
@@ -262,8 +262,6 @@ protected:
 	// Stereo arrangements handed out by getSpeakerArrangement.
 	std::vector<char> inputArrangement;
 	std::vector<char> outputArrangement;
-
-	bool probeEditor = true; // create the editor wrapper when the plug-in has an X11 view
 };
 
 //------------------------------------------------------------------------------------------------

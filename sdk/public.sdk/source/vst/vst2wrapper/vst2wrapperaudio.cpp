@@ -189,7 +189,7 @@ void Vst2Wrapper::processDoubleReplacing (double** /*inputs*/, double** outputs,
 	}
 }
 
-void Vst2Wrapper::gatherParameterChanges_rt (int32 /*sampleFrames*/)
+void Vst2Wrapper::gatherParameterChanges_rt ()
 {
 	numPoints_rt = 0;
 	const size_t count = parameterIds.size ();
@@ -353,7 +353,7 @@ void Vst2Wrapper::processReplacing (float** inputs, float** outputs, VstInt32 sa
 		return;
 	}
 
-	gatherParameterChanges_rt (sampleFrames);
+	gatherParameterChanges_rt ();
 	gatherEvents_rt (sampleFrames);
 	// Points by parameter, then by offset; events by offset. Both stay in arrival order where
 	// equal, and both lists are short.
