@@ -48,19 +48,21 @@ std::string resolveResourcePath (const CResourceDescription& desc)
 // Stock fonts
 //------------------------------------------------------------------------
 namespace {
-CFontRef stockFont (UTF8StringPtr name, CCoord size, int32_t style = 0)
-{
-	return new CFontDesc (name, size, style); // lives as long as the program
-}
+// In static storage, so that a plug-in module that is unloaded leaves none of them behind.
+// Each keeps the reference it starts with: no forget ever deletes one.
+CFontDesc stockFonts[] = {CFontDesc ("sans-serif", 12), CFontDesc ("sans-serif", 18),
+                          CFontDesc ("sans-serif", 14), CFontDesc ("sans-serif", 12),
+                          CFontDesc ("sans-serif", 11), CFontDesc ("sans-serif", 10),
+                          CFontDesc ("sans-serif", 9),  CFontDesc ("symbol", 12)};
 } // namespace
-const CFontRef kSystemFont = stockFont ("sans-serif", 12);
-const CFontRef kNormalFontVeryBig = stockFont ("sans-serif", 18);
-const CFontRef kNormalFontBig = stockFont ("sans-serif", 14);
-const CFontRef kNormalFont = stockFont ("sans-serif", 12);
-const CFontRef kNormalFontSmall = stockFont ("sans-serif", 11);
-const CFontRef kNormalFontSmaller = stockFont ("sans-serif", 10);
-const CFontRef kNormalFontVerySmall = stockFont ("sans-serif", 9);
-const CFontRef kSymbolFont = stockFont ("symbol", 12);
+const CFontRef kSystemFont = &stockFonts[0];
+const CFontRef kNormalFontVeryBig = &stockFonts[1];
+const CFontRef kNormalFontBig = &stockFonts[2];
+const CFontRef kNormalFont = &stockFonts[3];
+const CFontRef kNormalFontSmall = &stockFonts[4];
+const CFontRef kNormalFontSmaller = &stockFonts[5];
+const CFontRef kNormalFontVerySmall = &stockFonts[6];
+const CFontRef kSymbolFont = &stockFonts[7];
 
 //------------------------------------------------------------------------
 // CView
