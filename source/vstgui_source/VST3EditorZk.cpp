@@ -3,6 +3,9 @@
 #include "vstgui/lib/controls/ctextedit.h"
 #include "vstgui/uidescription/uidescription.h"
 
+#include <cairo.h>
+#include <dlfcn.h>
+
 #include <cstring>
 
 namespace Steinberg {
@@ -10,6 +13,16 @@ namespace Vst {
 namespace Vava2VOR3 {
 
 namespace {
+
+// cairo and the libraries under it (pixman) allocate at start-up what they never give back: they
+// cannot be unloaded without leaving that behind. Once the plug-in has loaded them they stay
+// loaded, also when a host unloads the plug-in.
+[[maybe_unused]] const bool gDrawingLibrariesKept = [] {
+    Dl_info info {};
+    if (dladdr(reinterpret_cast<void*>(&cairo_create), &info) && info.dli_fname)
+        dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    return true;
+}();
 
 // A control's description for the editor's copy: every field that initUI fixes. What the
 // audio thread moves while the effect plays (the smoothing target, the joystick coordinate)
