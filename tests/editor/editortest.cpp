@@ -1,4 +1,5 @@
 #include "editortest.h"
+#include "fontcaches.h"
 
 #include <cstring>
 #include <sstream>
@@ -10,6 +11,7 @@ using namespace Steinberg::Vst::Vava2VOR3;
 namespace EditorTest {
 
 namespace {
+[[maybe_unused]] const bool kFontCachesCleaned = registerFontCacheCleanUp();
 std::string text(const char* p)
 {
     return p ? std::string(p) : std::string("(null)");

@@ -8,6 +8,7 @@
 #include "TextLabelEditZk.h"
 #include "VuMeterZk.h"
 #include "XYPadZk.h"
+#include "fontcaches.h"
 
 #include "vstgui/vstgui.h"
 
@@ -16,12 +17,15 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 using namespace VSTGUI;
 
 namespace {
+
+[[maybe_unused]] const bool kFontCachesCleaned = EditorTest::registerFontCacheCleanUp();
 
 struct CModeEditor : VSTGUIEditorInterface {
     int32_t getKnobMode() const override { return m_nMode; }
@@ -83,13 +87,14 @@ std::vector<CDrawContext::Primitive> drawn(CView* pView)
     return context.getPrimitives();
 }
 
-const CDrawContext::Primitive* firstOf(const std::vector<CDrawContext::Primitive>& primitives,
-                                       CDrawContext::Primitive::Kind kind, size_t nSkip = 0)
+// The nSkip+1-th primitive of that kind, kept (a copy), or none.
+std::optional<CDrawContext::Primitive> firstOf(const std::vector<CDrawContext::Primitive>& primitives,
+                                               CDrawContext::Primitive::Kind kind, size_t nSkip = 0)
 {
     for (const auto& p : primitives)
         if (p.kind == kind && nSkip-- == 0)
-            return &p;
-    return nullptr;
+            return p;
+    return std::nullopt;
 }
 
 } // namespace
@@ -147,7 +152,7 @@ TEST(TextWithUnits, TheTextIsFollowedByItsUnits)
     EXPECT_EQ(edit.getText(), "2 \t");
     SharedPointer<CView> editCopy(edit.newCopy(), false);
     auto* pEditCopy = dynamic_cast<CTextEditZk*>(editCopy.get());
-    ASSERT_NE(pEditCopy, nullptr);
+    ASSERT_TRUE(pEditCopy);
     EXPECT_EQ(pEditCopy->getUnitsString(), "\t");
     EXPECT_EQ(pEditCopy->getTag(), 3);
 }
@@ -222,8 +227,8 @@ TEST_F(Controls, APadsValueAndItsPuckAreMirrorImagesInY)
     float y;
     CXYPad::calculateXY(pPad->getValue(), x, y);
     EXPECT_NEAR(y, 0.2f, 1e-6f);
-    const auto* pPuck = firstOf(drawn(pPad), CDrawContext::Primitive::kEllipse);
-    ASSERT_NE(pPuck, nullptr);
+    const auto pPuck = firstOf(drawn(pPad), CDrawContext::Primitive::kEllipse);
+    ASSERT_TRUE(pPuck);
     EXPECT_NEAR(pPuck->rect.getCenter().x, 5 + 30, 1e-3);
     EXPECT_NEAR(pPuck->rect.getCenter().y, 5 + 80, 1e-3);
 
@@ -237,8 +242,9 @@ TEST_F(Controls, APadsValueAndItsPuckAreMirrorImagesInY)
     CXYPad::calculateXY(pPad->getValue(), x, y);
     EXPECT_NEAR(x, 0.6f, 1e-6f);
     EXPECT_NEAR(y, 0.7f, 1e-6f);
-    pPuck = firstOf(drawn(pPad), CDrawContext::Primitive::kEllipse);
-    EXPECT_NEAR(pPuck->rect.getCenter().y, 5 + 30, 1e-3);
+    const auto pPuck2 = firstOf(drawn(pPad), CDrawContext::Primitive::kEllipse);
+    ASSERT_TRUE(pPuck2);
+    EXPECT_NEAR(pPuck2->rect.getCenter().y, 5 + 30, 1e-3);
 }
 
 TEST_F(Controls, AJoystickDragOpensItsGestureFirstAndWaitsOutsideTheDiamond)
@@ -356,8 +362,8 @@ TEST(VuMeter, LedsLightInWholeStepsFromTheRightEdge)
         meter->setValue(c.fValue);
         meter->setOldValue(0.0f);
         const auto primitives = drawn(meter);
-        const auto* pOnDrawn = firstOf(primitives, CDrawContext::Primitive::kBitmap, 1);
-        ASSERT_NE(pOnDrawn, nullptr);
+        const auto pOnDrawn = firstOf(primitives, CDrawContext::Primitive::kBitmap, 1);
+        ASSERT_TRUE(pOnDrawn);
         EXPECT_EQ(pOnDrawn->bitmap, pOn);
         EXPECT_EQ(pOnDrawn->rect, c.onRect) << c.nLeds << " " << c.fValue;
         EXPECT_EQ(pOnDrawn->offset, c.onOffset);
@@ -381,8 +387,8 @@ TEST(VuMeter, TheNeedleIsAWholeFilmStripImage)
             makeOwned<CVuMeterZk>(CRect(0, 0, 65, 65), pStrip, pOff, 80, c.bInverted, true, kVertical);
         meter->setValue(c.fValue);
         meter->setOldValue(c.fValue);
-        const auto* pDrawn = firstOf(drawn(meter), CDrawContext::Primitive::kBitmap);
-        ASSERT_NE(pDrawn, nullptr);
+        const auto pDrawn = firstOf(drawn(meter), CDrawContext::Primitive::kBitmap);
+        ASSERT_TRUE(pDrawn);
         EXPECT_EQ(pDrawn->offset.y, c.dOffset) << c.bInverted << " " << c.fValue;
     }
 
@@ -401,8 +407,8 @@ TEST(VuMeter, TheNeedleIsAWholeFilmStripImage)
         bad->setImageCount(0.0);
         bad->setZero_dB_Frame(std::numeric_limits<double>::quiet_NaN());
         bad->setValue(0.5f);
-        const auto* pDrawn = firstOf(drawn(bad), CDrawContext::Primitive::kBitmap);
-        ASSERT_NE(pDrawn, nullptr);
+        const auto pDrawn = firstOf(drawn(bad), CDrawContext::Primitive::kBitmap);
+        ASSERT_TRUE(pDrawn);
         EXPECT_EQ(pDrawn->offset.y, 0.0);
     }
     pStrip->forget();
@@ -519,8 +525,8 @@ TEST(Knob, TheFilmStripImageAndTheSwitchStepsFollowTheNormalisedValue)
     const std::pair<float, double> cases[] = {{0.0f, 0}, {5.0f, 10}, {10.0f, 20}, {7.4f, 10}};
     for (const auto& c : cases) {
         knob.setValue(c.first);
-        const auto* pDrawn = firstOf(drawn(&knob), CDrawContext::Primitive::kBitmap);
-        ASSERT_NE(pDrawn, nullptr);
+        const auto pDrawn = firstOf(drawn(&knob), CDrawContext::Primitive::kBitmap);
+        ASSERT_TRUE(pDrawn);
         EXPECT_EQ(pDrawn->offset.y, c.second) << c.first;
     }
 
@@ -537,8 +543,8 @@ TEST(Knob, TheFilmStripImageAndTheSwitchStepsFollowTheNormalisedValue)
     for (const std::pair<double, int>& metrics : {std::make_pair(0.5, 3), std::make_pair(10.0, 0)}) {
         CKnobZk bad(CRect(0, 0, 10, 10), nullptr, 1, metrics.second, metrics.first, pStrip, CPoint(), false);
         bad.setValue(0.7f);
-        const auto* pDrawn = firstOf(drawn(&bad), CDrawContext::Primitive::kBitmap);
-        ASSERT_NE(pDrawn, nullptr);
+        const auto pDrawn = firstOf(drawn(&bad), CDrawContext::Primitive::kBitmap);
+        ASSERT_TRUE(pDrawn);
         EXPECT_EQ(pDrawn->offset.y, 0.0);
     }
     pStrip->forget();
@@ -606,8 +612,8 @@ TEST_F(Sliders, DrawingPlacesTheHandleAndTheValueBar)
 {
     auto* pSlider = addSlider(CSlider::kFreeClickMode);
     pSlider->setValue(0.25f);
-    const auto* pHandle = firstOf(drawn(pSlider), CDrawContext::Primitive::kBitmap);
-    ASSERT_NE(pHandle, nullptr);
+    const auto pHandle = firstOf(drawn(pSlider), CDrawContext::Primitive::kBitmap);
+    ASSERT_TRUE(pHandle);
     EXPECT_EQ(pHandle->rect, CRect(0, 75, 20, 95));
 
     // Switch mode draws (and keeps) whole steps of the normalised value.
@@ -623,11 +629,11 @@ TEST_F(Sliders, DrawingPlacesTheHandleAndTheValueBar)
     // The value bar: without a frame the whole view, from the centre half of it.
     pSlider->setValue(0.25f);
     pSlider->setDrawStyle(CSlider::kDrawValue);
-    const auto* pBar = firstOf(drawn(pSlider), CDrawContext::Primitive::kRect);
-    ASSERT_NE(pBar, nullptr);
+    const auto pBar = firstOf(drawn(pSlider), CDrawContext::Primitive::kRect);
+    ASSERT_TRUE(pBar);
     EXPECT_EQ(pBar->rect, CRect(0, 90, 20, 120));
     pSlider->setDrawStyle(CSlider::kDrawValue | CSlider::kDrawValueFromCenter);
-    pBar = firstOf(drawn(pSlider), CDrawContext::Primitive::kRect);
-    ASSERT_NE(pBar, nullptr);
-    EXPECT_EQ(pBar->rect, CRect(0, 30, 20, 60));
+    const auto pBar2 = firstOf(drawn(pSlider), CDrawContext::Primitive::kRect);
+    ASSERT_TRUE(pBar2);
+    EXPECT_EQ(pBar2->rect, CRect(0, 30, 20, 60));
 }

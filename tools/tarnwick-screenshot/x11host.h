@@ -1,0 +1,111 @@
+// A tiny X11 host for a plug-in's editor: an X server (a private Xvfb, or the one in DISPLAY),
+// a parent window, the IPlugFrame and run loop that serve the editor's connection and timers,
+// reading the painted pixels back and sending mouse events. Used by tarnwick-screenshot and by
+// the editor's X11 test.
+#pragma once
+
+#include "pluginterfaces/gui/iplugview.h"
+
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+typedef struct _XDisplay Display;
+
+namespace TarnwickX11 {
+
+// An Xvfb server on a free display number, for the object's life; it dies with the process.
+class CXvfb {
+public:
+    CXvfb() = default;
+    ~CXvfb();
+    CXvfb(const CXvfb&) = delete;
+    CXvfb& operator=(const CXvfb&) = delete;
+
+    // Starts the server (xvfbPath: the executable; empty means "Xvfb" on the PATH) and sets
+    // DISPLAY to it. False when it cannot be started.
+    bool start(const std::string& xvfbPath = std::string());
+    bool running() const { return m_Pid > 0; }
+    const std::string& display() const { return m_Display; }
+
+private:
+    pid_t m_Pid = -1;
+    std::string m_Display;
+};
+
+// The host's IPlugFrame and run loop: file descriptors polled, timers fired, on the calling
+// thread only, from run().
+class CHostFrame : public Steinberg::IPlugFrame, public Steinberg::Linux::IRunLoop {
+public:
+    CHostFrame() = default;
+    virtual ~CHostFrame() = default;
+
+    Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView* view, Steinberg::ViewRect* newSize) override;
+    Steinberg::tresult PLUGIN_API registerEventHandler(Steinberg::Linux::IEventHandler* handler,
+                                                       Steinberg::Linux::FileDescriptor fd) override;
+    Steinberg::tresult PLUGIN_API unregisterEventHandler(Steinberg::Linux::IEventHandler* handler) override;
+    Steinberg::tresult PLUGIN_API registerTimer(Steinberg::Linux::ITimerHandler* handler,
+                                                Steinberg::Linux::TimerInterval milliseconds) override;
+    Steinberg::tresult PLUGIN_API unregisterTimer(Steinberg::Linux::ITimerHandler* handler) override;
+
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
+    Steinberg::uint32 PLUGIN_API addRef() override { return ++m_uRefs; }
+    Steinberg::uint32 PLUGIN_API release() override { return --m_uRefs; }
+
+    // Serves connections and timers for ms milliseconds.
+    void run(int ms);
+
+    size_t eventHandlerCount() const { return m_Handlers.size(); }
+    size_t timerCount() const { return m_Timers.size(); }
+    const std::vector<Steinberg::ViewRect>& resizes() const { return m_Resizes; }
+    // References the editor holds, plus the owner's one (never deleted through release).
+    Steinberg::uint32 refCount() const { return m_uRefs; }
+
+private:
+    struct CTimer {
+        Steinberg::Linux::ITimerHandler* pHandler;
+        uint64_t uInterval;
+        uint64_t uDue;
+    };
+    std::vector<std::pair<Steinberg::Linux::IEventHandler*, int>> m_Handlers;
+    std::vector<CTimer> m_Timers;
+    std::vector<Steinberg::ViewRect> m_Resizes;
+    Steinberg::uint32 m_uRefs = 1;
+};
+
+// A top-level window on the X server that holds the editor's window.
+class CHostWindow {
+public:
+    CHostWindow() = default;
+    ~CHostWindow();
+    CHostWindow(const CHostWindow&) = delete;
+    CHostWindow& operator=(const CHostWindow&) = delete;
+
+    bool open(int width, int height);
+    // The parent for IPlugView::attached (an X11 window ID).
+    void* parent() const;
+    // The editor's window (the parent's first child), or 0.
+    unsigned long child() const;
+
+    // Pixels of the editor's window as 0xRRGGBB, row by row; empty when it cannot be read.
+    std::vector<uint32_t> grab(int width, int height) const;
+    uint32_t pixel(int x, int y) const;
+
+    // Mouse events to the editor's window, as the X server sends them.
+    void press(int x, int y, unsigned int modifiers = 0) const;
+    void drag(int x, int y) const;
+    void release(int x, int y) const;
+
+    Display* display() const { return m_pDisplay; }
+
+private:
+    Display* m_pDisplay = nullptr;
+    unsigned long m_Window = 0;
+};
+
+// Writes 0xRRGGBB pixels as a PNG file.
+bool writePNG(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height);
+
+} // namespace TarnwickX11
