@@ -48,8 +48,8 @@ TEST(RenderThroughVst2, EqualsTheVst3Bundle)
     const char* cases[] = {
         "--preset \"Crude Verb\" --seconds 1.5",
         "--preset Heavy --block 1 --seconds 0.3 Delay=40",
-        "--signal impulses --rate 44100 --block 1000 --seconds 2 Delay=250 Feedback=70 \"Delay State=Delay\" "
-        "Wet/Dry=100",
+        ("--signal impulses --rate 44100 --block 1000 --seconds 2 Delay=250 Feedback=70 \"Delay State=Delay\" "
+         "Wet/Dry=100"),
         "--preset 9 --rate 96000 --block 64 --seconds 1 Cutoff=2500 Resonance=4 Active=Off",
         "--preset \"Automate Me\" --block 9000 --seconds 1 Volume=0.33 Offset=0.1 \"Delay Ratio=3.5\"",
     };
