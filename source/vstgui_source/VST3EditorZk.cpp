@@ -25,9 +25,9 @@ namespace {
 }();
 
 // A control's description for the editor's copy: every field that initUI fixes. What the
-// audio thread moves while the effect plays (the smoothing target, the joystick coordinate)
-// is left out: the editor never reads it, and reading it here, on the UI thread, would race
-// with the audio thread.
+// audio thread moves while the effect plays (the smoothing target, the joystick coordinate,
+// the block's automation queue) is left out: the editor never reads it, and reading it here,
+// on the UI thread, would race with the audio thread.
 CUICtrl describeControl(const CUICtrl& src)
 {
     CUICtrl d;
@@ -74,7 +74,6 @@ CUICtrl describeControl(const CUICtrl& src)
     std::memcpy(d.dPresetData, src.dPresetData, sizeof(d.dPresetData));
     std::memcpy(d.uSpareWords, src.uSpareWords, sizeof(d.uSpareWords));
     std::memcpy(d.fSpareValues, src.fSpareValues, sizeof(d.fSpareValues));
-    d.pParamUpdateQueue = src.pParamUpdateQueue;
     return d;
 }
 
