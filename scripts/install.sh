@@ -29,3 +29,8 @@ mkdir -p out
 wav="$root/out/tarnwick-crude-verb.wav"
 build/release/tools/tarnwick-render/tarnwick-render --plugin "$bundle" --preset "Crude Verb" --signal pluck --seconds 6 --out "$wav"
 echo "Rendered WAV: $wav"
+
+# What the editor looks like with that preset, drawn in a window on a private X server.
+png="$root/out/tarnwick-editor.png"
+build/release/tools/tarnwick-screenshot/tarnwick-screenshot --plugin "$bundle" --preset "Crude Verb" --out "$png"
+echo "Editor screenshot: $png"
