@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -41,41 +40,54 @@ CXvfb::~CXvfb()
 
 bool CXvfb::start(const std::string& xvfbPath)
 {
+    // The server picks a free display number itself and writes it to a pipe (-displayfd), so
+    // that servers started at the same time by other programs never take the same one.
     const std::string exe = xvfbPath.empty() ? std::string("Xvfb") : xvfbPath;
-    for (int n = 90; n < 190 && m_Pid <= 0; ++n) {
-        struct stat st;
-        const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        if (stat(lock.c_str(), &st) == 0 || stat(socket.c_str(), &st) == 0)
-            continue;
-        m_Display = ":" + std::to_string(n);
-        m_Pid = fork();
-        if (m_Pid < 0)
-            return false;
-        if (m_Pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM); // never outlive the host
-            const int devnull = open("/dev/null", O_RDWR);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-            execlp(exe.c_str(), "Xvfb", m_Display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 200; ++i) {
-            if (Display* d = XOpenDisplay(m_Display.c_str())) {
-                XCloseDisplay(d);
-                setenv("DISPLAY", m_Display.c_str(), 1);
-                return true;
-            }
-            int status;
-            if (waitpid(m_Pid, &status, WNOHANG) == m_Pid)
-                break; // did not start (the display was taken): the next one
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-        kill(m_Pid, SIGTERM);
-        waitpid(m_Pid, nullptr, 0);
-        m_Pid = -1;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    m_Pid = fork();
+    if (m_Pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
     }
+    if (m_Pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM); // never outlive the host
+        close(fds[0]);
+        const int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        const std::string fd = std::to_string(fds[1]);
+        execlp(exe.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    pollfd p {fds[0], POLLIN, 0};
+    const uint64_t uEnd = nowMs() + 10000;
+    while (nowMs() < uEnd && poll(&p, 1, 100) >= 0) {
+        if (!(p.revents & (POLLIN | POLLHUP)))
+            continue;
+        char c;
+        const ssize_t n = read(fds[0], &c, 1);
+        if (n <= 0 || c == '\n')
+            break;
+        number += c;
+    }
+    close(fds[0]);
+    if (!number.empty()) {
+        m_Display = ":" + number;
+        if (Display* d = XOpenDisplay(m_Display.c_str())) {
+            XCloseDisplay(d);
+            setenv("DISPLAY", m_Display.c_str(), 1);
+            return true;
+        }
+    }
+    kill(m_Pid, SIGTERM);
+    waitpid(m_Pid, nullptr, 0);
+    m_Pid = -1;
     return false;
 }
 
