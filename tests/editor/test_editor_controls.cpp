@@ -355,6 +355,7 @@ TEST(VuMeter, LedsLightInWholeStepsFromTheRightEdge)
         {2, false, 0.5f, CRect(0, 0, 10, 100), CPoint(0, 0)},
         {10, false, 0.33f, CRect(0, 70, 10, 100), CPoint(0, 70)}, // three LEDs from the bottom
         {10, true, 0.33f, CRect(0, 0, 10, 30), CPoint(0, 0)},      // three LEDs from the top
+        {0, false, 0.33f, CRect(0, 100, 10, 100), CPoint(0, 100)}, // no LEDs count as one
     };
     for (const Case& c : cases) {
         SharedPointer<CVuMeterZk> meter = makeOwned<CVuMeterZk>(CRect(0, 0, 10, 100), pOn, pOff, c.nLeds, c.bInverted,
