@@ -43,6 +43,8 @@ bool writeStereoWav(const std::string& path, const StereoBuffer& buffer, int nSa
         sError = "cannot write " + path + ": " + sf_strerror(nullptr);
         return false;
     }
+    // No PEAK chunk: it carries the time of writing, and the same render should give the same file.
+    sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     std::vector<float> interleaved(buffer.frames() * 2);
     for (size_t n = 0; n < buffer.frames(); ++n) {
         interleaved[2 * n] = buffer.left[n];
