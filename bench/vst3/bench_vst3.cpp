@@ -1,19 +1,31 @@
-// Cost of the VST 3 processor's process() per stereo frame, against the bare effect's frame loop
-// on the same settings, at block sizes 32, 256 and 1024. BM_Processor/<block>/1 carries a process
-// context, as hosts send one (the effect then gets the transport message once per frame);
-// BM_Processor/256/0 carries none. The bare loop calls the effect through CPlugIn*, as any driver
-// of the framework does. Compare items_per_second of rows of one block size. Run from a Release
-// build.
+// Cost of the VST 3 processor's process() per stereo frame, against the bare effect's frame
+// loop on the same settings, at block sizes 32, 256 and 1024. BM_Processor/<block>/1 carries a
+// process context, as hosts send one (the effect then gets the transport message once per
+// frame); BM_Processor/<block>/0 carries none. Both get empty parameter-change and event lists,
+// as hosts send them in blocks without automation or MIDI. The bare loop calls the effect
+// through CPlugIn*, as any driver of the framework does. Each benchmark runs in several
+// repetitions, interleaved at random, and the overhead per block size is printed at the end
+// from the medians (the machine may be busy: medians of interleaved repetitions hold up).
+// Target: at most 15 % at 256 with a context. Run from a Release build.
 #include "VSTProcessor.h"
 
 #include "StDelayFil.h"
 
+#include "pluginterfaces/vst/ivstevents.h"
+#include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -31,6 +43,39 @@ std::vector<float> makeSignal(int n, float phase)
         s[static_cast<size_t>(i)] = 0.5f * std::sin(0.031f * static_cast<float>(i) + phase);
     return s;
 }
+
+// What a host hands over in a block that carries no automation and no MIDI: empty lists.
+class EmptyParameterChanges : public IParameterChanges {
+public:
+    int32 PLUGIN_API getParameterCount() override { return 0; }
+    IParamValueQueue* PLUGIN_API getParameterData(int32) override { return nullptr; }
+    IParamValueQueue* PLUGIN_API addParameterData(const ParamID&, int32& index) override
+    {
+        index = 0;
+        return nullptr;
+    }
+    tresult PLUGIN_API queryInterface(const TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+};
+
+class EmptyEventList : public IEventList {
+public:
+    int32 PLUGIN_API getEventCount() override { return 0; }
+    tresult PLUGIN_API getEvent(int32, Event&) override { return kResultFalse; }
+    tresult PLUGIN_API addEvent(Event&) override { return kResultFalse; }
+    tresult PLUGIN_API queryInterface(const TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+};
 
 void BM_BareEffect(benchmark::State& state)
 {
@@ -93,7 +138,13 @@ void BM_Processor(benchmark::State& state)
     context.tempo = 120.0;
     context.timeSigNumerator = 4;
     context.timeSigDenominator = 4;
+    EmptyParameterChanges inputChanges;
+    EmptyParameterChanges outputChanges;
+    EmptyEventList events;
     ProcessData data;
+    data.inputParameterChanges = &inputChanges;
+    data.outputParameterChanges = &outputChanges;
+    data.inputEvents = &events;
     data.numSamples = n;
     data.numInputs = 1;
     data.numOutputs = 1;
@@ -113,8 +164,96 @@ void BM_Processor(benchmark::State& state)
     proc->terminate();
 }
 
+const int kBlockSizes[] = {32, 256, 1024};
+
+// Keeps ns per frame of every repetition of each benchmark and prints the medians and the
+// processor's overhead over the bare loop at the end.
+class OverheadReporter : public benchmark::ConsoleReporter {
+public:
+    OverheadReporter()
+        : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular)
+    {
+    }
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
+                continue;
+            // The block size is the first argument of every benchmark here.
+            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+            const int nFrames = std::atoi(run.run_name.args.c_str());
+            if (nFrames <= 0)
+                continue;
+            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            nsPerFrame[name].push_back(seconds * 1e9 / nFrames);
+        }
+    }
+
+    double median(const std::string& name) const
+    {
+        const auto it = nsPerFrame.find(name);
+        if (it == nsPerFrame.end() || it->second.empty())
+            return 0.0;
+        std::vector<double> v = it->second;
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+    }
+
+    std::map<std::string, std::vector<double>> nsPerFrame;
+};
+
 } // namespace
 
-BENCHMARK(BM_BareEffect)->Arg(32)->Arg(256)->Arg(1024);
-BENCHMARK(BM_Processor)->Args({32, 1})->Args({256, 1})->Args({1024, 1})->Args({256, 0});
-BENCHMARK_MAIN();
+BENCHMARK(BM_BareEffect)->Arg(32)->Arg(256)->Arg(1024)->MinTime(0.1);
+BENCHMARK(BM_Processor)
+    ->Args({32, 1})
+    ->Args({256, 1})
+    ->Args({1024, 1})
+    ->Args({32, 0})
+    ->Args({256, 0})
+    ->Args({1024, 0})
+    ->MinTime(0.1);
+
+int main(int argc, char** argv)
+{
+    // Unless told otherwise: nine repetitions of each, interleaved at random.
+    std::vector<char*> args(argv, argv + argc);
+    bool bRepetitionsGiven = false, bInterleavingGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        bRepetitionsGiven |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+        bInterleavingGiven |= std::strncmp(argv[i], "--benchmark_enable_random_interleaving", 38) == 0;
+    }
+    char repetitions[] = "--benchmark_repetitions=9";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    if (!bRepetitionsGiven)
+        args.push_back(repetitions);
+    if (!bInterleavingGiven)
+        args.push_back(interleaving);
+    int nArgs = static_cast<int>(args.size());
+    args.push_back(nullptr);
+
+    benchmark::Initialize(&nArgs, args.data());
+    if (benchmark::ReportUnrecognizedArguments(nArgs, args.data()))
+        return 1;
+    OverheadReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nns per stereo frame (medians of the repetitions) and the processor's overhead:\n");
+    std::printf("  block   bare    with context         without context\n");
+    for (int nBlock : kBlockSizes) {
+        const std::string size = std::to_string(nBlock);
+        const double bare = reporter.median("BM_BareEffect/" + size);
+        const double with = reporter.median("BM_Processor/" + size + "/1");
+        const double without = reporter.median("BM_Processor/" + size + "/0");
+        if (bare <= 0.0 || with <= 0.0 || without <= 0.0)
+            continue;
+        std::printf("  %5d  %6.2f  %6.2f  %+6.1f %%      %6.2f  %+6.1f %%\n", nBlock, bare, with,
+                    100.0 * (with / bare - 1.0), without, 100.0 * (without / bare - 1.0));
+    }
+    std::printf("  target: at most +15 %% at 256 with a context\n");
+    return 0;
+}

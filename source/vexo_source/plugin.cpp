@@ -157,6 +157,17 @@ bool CPlugIn::initUI() { return true; }
 
 void CPlugIn::processTessivaMessage(unsigned int uMessage, PROCESS_INFO& processInfo)
 {
+    // The transport arrives after every frame: its copy comes first and costs nothing else.
+    if (__builtin_expect(uMessage != PROCESS_MESSAGE_HOST_TRANSPORT, 0)) {
+        processOtherMessage(uMessage, processInfo);
+        return;
+    }
+    if (const HOST_TRANSPORT_INFO* pHostInfo = processInfo.pHostInfo)
+        m_HostTransportInfo = *pHostInfo;
+}
+
+void CPlugIn::processOtherMessage(unsigned int uMessage, PROCESS_INFO& processInfo)
+{
     switch (uMessage) {
     case PROCESS_MESSAGE_UPDATE_PARAMETERS: {
         GUI_PARAMETER* pIn = processInfo.pInGUIParameters;
@@ -202,10 +213,6 @@ void CPlugIn::processTessivaMessage(unsigned int uMessage, PROCESS_INFO& process
         processInfo.pOutGUIParameters = m_pExchangeArray;
         return;
     }
-    case PROCESS_MESSAGE_HOST_TRANSPORT:
-        if (processInfo.pHostInfo)
-            m_HostTransportInfo = *processInfo.pHostInfo;
-        return;
     default:
         return;
     }

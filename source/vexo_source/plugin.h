@@ -165,6 +165,7 @@ private:
     void writeDirect(CUICtrl* pUICtrl, float fValue);
     void writeJoystickAxis(CUICtrl& axis, float fValue, bool bApplyDirectly);
     void sendJoystickMix();
+    void processOtherMessage(unsigned int uMessage, PROCESS_INFO& processInfo); // every code but 2
 };
 
 inline bool CPlugIn::smoothingMayMove() const

@@ -117,9 +117,8 @@ struct HOST_TRANSPORT_INFO {
     double dBPM;                    // tempo, beats per minute
     float fTimeSigNumerator;
     unsigned int uTimeSigDenominator;
-    // Further transport fields: reserved, neither side writes or reads them.
-    double dReserved[8];
-    unsigned int uReserved[8];
+    // Further transport fields would follow here; none is reserved, since the effect copies
+    // the whole record after every frame.
 };
 
 class IMidiEventList;

@@ -276,9 +276,11 @@ protected:
     void commitUiChanges_ui();
     // Applies a record to the effect. Glides become jumps when nothing is playing.
     void applyValues(const CPendingValues& values, bool bPlaying);
-    // Audio thread, start of a block: applies what the UI thread handed over.
-    void applyPendingValues_rt();
-    // Audio thread, end of a block: reports what the effect holds.
+    // Audio thread, start of a block: applies what the UI thread handed over; true if anything.
+    bool applyPendingValues_rt();
+    // Audio thread, end of a block: reports what the effect holds, when the block may have
+    // changed it (m_bSnapshotDue_rt) or kSnapshotRefreshSamples have passed since the last report.
+    void publishSnapshotIfDue_rt(int32 nSamples);
     void publishSnapshot_rt();
     // UI thread, not processing: applies anything still pending and lets every glide arrive.
     void settleEffect_ui();
@@ -316,6 +318,9 @@ protected:
 
     int32 m_nBusChannels = 2;            // of the output bus arrangement; set while not processing
     uint64 m_uAppliedSerial_rt = 0;      // newest UI change applied to the effect
+    bool m_bSnapshotDue_rt = false;      // the block brought changes: publish its snapshot
+    int64 m_nSamplesSinceSnapshot_rt = 0;
+    static constexpr int64 kSnapshotRefreshSamples = 8192;
     int64 m_nSilentInputSamples_rt = 0;  // silent input run since the last sound, in samples
     std::vector<float> m_SilentBuffer;   // zeros for missing inputs (block processing)
     std::vector<float> m_ScratchBuffer;  // output nobody reads (block processing)

@@ -73,14 +73,18 @@ tresult PLUGIN_API Processor::process(ProcessData& data)
     if (!m_pVEXOPlugIn)
         return kResultFalse;
 
-    applyPendingValues_rt();
+    // What arrives here is what may change the values getState reports: the snapshot of them
+    // is published after such a block (and now and then regardless, see publishSnapshotIfDue_rt).
+    if (applyPendingValues_rt())
+        m_bSnapshotDue_rt = true;
     // Hosts flush parameter changes with blocks that carry no audio: apply them regardless.
-    doControlUpdate(data);
+    if (doControlUpdate(data))
+        m_bSnapshotDue_rt = true;
 
     const bool bOutputOnly = m_pVEXOPlugIn->m_bOutputOnlyPlugIn;
     const int32 nSamples = data.numSamples;
     if (!data.outputs || data.numOutputs <= 0 || nSamples <= 0) {
-        publishSnapshot_rt();
+        publishSnapshotIfDue_rt(nSamples);
         return kResultOk;
     }
 
@@ -119,7 +123,7 @@ tresult PLUGIN_API Processor::process(ProcessData& data)
             if (ppOut[c])
                 std::memset(ppOut[c], 0, static_cast<std::size_t>(nBytes));
         outBus.silenceFlags = channelBits(nOutChannels);
-        publishSnapshot_rt();
+        publishSnapshotIfDue_rt(nSamples);
         return kResultOk;
     }
 
@@ -140,7 +144,7 @@ tresult PLUGIN_API Processor::process(ProcessData& data)
                 std::memset(ppOut[c], 0, static_cast<std::size_t>(nBytes));
         }
         outBus.silenceFlags = bInputSilent ? channelBits(nOutChannels) : 0;
-        publishSnapshot_rt();
+        publishSnapshotIfDue_rt(nSamples);
         return kResultOk;
     }
 
@@ -151,7 +155,7 @@ tresult PLUGIN_API Processor::process(ProcessData& data)
                     std::memset(ppOut[c], 0, static_cast<std::size_t>(nBytes));
             outBus.silenceFlags = channelBits(nOutChannels);
             m_nSilentInputSamples_rt += nSamples;
-            publishSnapshot_rt();
+            publishSnapshotIfDue_rt(nSamples);
             return kResultOk;
         }
         // Echoes may still ring: the silent input is processed like any other.
@@ -173,7 +177,7 @@ tresult PLUGIN_API Processor::process(ProcessData& data)
         m_nSilentInputSamples_rt = 0;
         outBus.silenceFlags = 0;
     }
-    publishSnapshot_rt();
+    publishSnapshotIfDue_rt(nSamples);
     return kResultOk;
 }
 
@@ -191,22 +195,39 @@ bool Processor::outputWouldBeSilent_rt() const
 
 namespace {
 
+// The transport block of a frame-processed block. After every frame it carries the next
+// position; it is written before the effect runs the frame, so that the effect's copy of it in
+// the message after the frame reads settled memory (a record written just before it is copied
+// stalls the copy). Positions
+// stay far below 2^63: the time is worked out from the signed position, which converts in one
+// step and gives the same double.
+struct CFrameTransport {
+    HOST_TRANSPORT_INFO block;
+    double dSamplePeriod;
+
+    void set(uint64 uPosition)
+    {
+        block.uSamplePosition = uPosition;
+        block.dTimeInSeconds = static_cast<double>(static_cast<int64>(uPosition)) * dSamplePeriod;
+    }
+    void advance() { set(block.uSamplePosition + 1); }
+};
+
 // The frame loop of the common case: every channel has a buffer, no side chain, no event in
 // the range. Specialised so that the loop carries nothing the case does not need.
 template <bool kStereo, bool kTransport>
 void runFrames(CPlugIn* pFX, const float* pInL, const float* pInR, float* pOutL, float* pOutR, int32 nFrom,
-               int32 nTo, HOST_TRANSPORT_INFO* pTransport, PROCESS_INFO& info, double dSamplePeriod)
+               int32 nTo, CFrameTransport& transport, PROCESS_INFO& info)
 {
     const unsigned int uChannels = kStereo ? 2u : 1u;
     float fIn[2] = {0.0f, 0.0f};
     float fOut[2] = {0.0f, 0.0f};
+    // The position in a register: the loop does not read it back from the block.
+    uint64 uPosition = transport.block.uSamplePosition;
     for (int32 n = nFrom; n < nTo; ++n) {
-        HOST_TRANSPORT_INFO* pNext = nullptr;
         if (kTransport) {
-            // Written while the effect runs this frame, so that its copy reads settled memory.
-            pNext = &pTransport[(n + 1) & 1];
-            pNext->uSamplePosition = pTransport[n & 1].uSamplePosition + 1;
-            pNext->dTimeInSeconds = static_cast<double>(pNext->uSamplePosition) * dSamplePeriod;
+            uPosition += 1;
+            transport.set(uPosition);
         }
         fIn[0] = pInL[n];
         if (kStereo)
@@ -215,8 +236,6 @@ void runFrames(CPlugIn* pFX, const float* pInL, const float* pInR, float* pOutL,
         pOutL[n] = fOut[0];
         if (kStereo)
             pOutR[n] = fOut[1];
-        if (kTransport)
-            info.pHostInfo = pNext;
         pFX->processTessivaMessage(PROCESS_MESSAGE_HOST_TRANSPORT, info);
     }
 }
@@ -228,23 +247,20 @@ void Processor::processFrames_rt(ProcessData& data, int32 nChannels, float** ppI
     CPlugIn* pFX = m_pVEXOPlugIn;
     const int32 nSamples = data.numSamples;
 
-    // Two transport blocks: the one for the next frame is written while the effect runs the
-    // current one, so the effect's copy of it reads settled memory (a block written just
-    // before being copied stalls the copy).
-    HOST_TRANSPORT_INFO transport[2];
-    std::memset(transport, 0, sizeof(transport));
+    CFrameTransport transport;
+    std::memset(&transport.block, 0, sizeof(transport.block));
+    transport.dSamplePeriod = 1.0 / static_cast<double>(pFX->m_nSampleRate);
     PROCESS_INFO info;
     std::memset(&info, 0, sizeof(info));
-    const double dSamplePeriod = 1.0 / static_cast<double>(pFX->m_nSampleRate);
     const bool bHasContext = data.processContext != nullptr;
     if (ProcessContext* pContext = data.processContext) {
-        transport[0].dBPM = pContext->tempo;
-        transport[0].fTimeSigNumerator = static_cast<float>(pContext->timeSigNumerator);
-        transport[0].uTimeSigDenominator = static_cast<unsigned int>(pContext->timeSigDenominator);
-        transport[0].uSamplePosition = static_cast<uint64>(static_cast<uint32>(pContext->projectTimeSamples));
-        transport[0].dTimeInSeconds = static_cast<double>(transport[0].uSamplePosition) * dSamplePeriod;
-        transport[1] = transport[0];
-        info.pHostInfo = &transport[0];
+        HOST_TRANSPORT_INFO& block = transport.block;
+        block.dBPM = pContext->tempo;
+        block.fTimeSigNumerator = static_cast<float>(pContext->timeSigNumerator);
+        block.uTimeSigDenominator = static_cast<unsigned int>(pContext->timeSigDenominator);
+        block.uSamplePosition = static_cast<uint64>(static_cast<uint32>(pContext->projectTimeSamples));
+        block.dTimeInSeconds = static_cast<double>(block.uSamplePosition) * transport.dSamplePeriod;
+        info.pHostInfo = &block;
         info.uNumEntries = 0xFFFFFFFFu;
         pFX->processTessivaMessage(PROCESS_MESSAGE_HOST_TRANSPORT, info);
     }
@@ -253,6 +269,8 @@ void Processor::processFrames_rt(ProcessData& data, int32 nChannels, float** ppI
     const int32 nEvents = pEvents ? pEvents->getEventCount() : 0;
     if (m_pMidiEventList)
         m_pMidiEventList->setEventList(pEvents);
+    if (nEvents > 0)
+        m_bSnapshotDue_rt = true; // the effect's MIDI operations may set its controls
 
     // Side chain: the processor's second input bus, when the effect wants it and it is on.
     AudioBusBuffers* pSideBus = nullptr;
@@ -293,13 +311,13 @@ void Processor::processFrames_rt(ProcessData& data, int32 nChannels, float** ppI
             const int32 nEnd =
                 (bEventPending && event.sampleOffset > n && event.sampleOffset < nSamples) ? event.sampleOffset : nSamples;
             if (bStereo && bHasContext)
-                runFrames<true, true>(pFX, pInL, pInR, pOutL, pOutR, n, nEnd, transport, info, dSamplePeriod);
+                runFrames<true, true>(pFX, pInL, pInR, pOutL, pOutR, n, nEnd, transport, info);
             else if (bStereo)
-                runFrames<true, false>(pFX, pInL, pInR, pOutL, pOutR, n, nEnd, transport, info, dSamplePeriod);
+                runFrames<true, false>(pFX, pInL, pInR, pOutL, pOutR, n, nEnd, transport, info);
             else if (bHasContext)
-                runFrames<false, true>(pFX, pInL, pInR, pOutL, pOutR, n, nEnd, transport, info, dSamplePeriod);
+                runFrames<false, true>(pFX, pInL, pInR, pOutL, pOutR, n, nEnd, transport, info);
             else
-                runFrames<false, false>(pFX, pInL, pInR, pOutL, pOutR, n, nEnd, transport, info, dSamplePeriod);
+                runFrames<false, false>(pFX, pInL, pInR, pOutL, pOutR, n, nEnd, transport, info);
             n = nEnd;
         }
         updateMeters(data, false);
@@ -327,12 +345,8 @@ void Processor::processFrames_rt(ProcessData& data, int32 nChannels, float** ppI
             ++nNextEvent;
         }
 
-        HOST_TRANSPORT_INFO& next = transport[(n + 1) & 1];
-        if (bHasContext) {
-            next.uSamplePosition = transport[n & 1].uSamplePosition + 1;
-            next.dTimeInSeconds = static_cast<double>(next.uSamplePosition) * dSamplePeriod;
-            info.pHostInfo = &next;
-        }
+        if (bHasContext)
+            transport.advance();
 
         fIn[0] = ppIn[0] ? ppIn[0][n] : 0.0f;
         if (nChannels == 2)
@@ -370,6 +384,8 @@ void Processor::processBlock_rt(ProcessData& data, int32 nChannels, float** ppIn
     }
     if (m_pMidiEventList)
         m_pMidiEventList->setEventList(data.inputEvents);
+    if (data.inputEvents && data.inputEvents->getEventCount() > 0)
+        m_bSnapshotDue_rt = true; // the effect's MIDI operations may set its controls
 
     // The effect gets a buffer for every channel: silence for a missing input, scratch space
     // for a missing output. A host that sends more than it announced gets silence.
@@ -543,7 +559,7 @@ bool Processor::doControlUpdate(ProcessData& data)
 
 void Processor::updateMeters(ProcessData& data, bool bBlockMode)
 {
-    if (!m_pVEXOPlugIn || !data.outputParameterChanges)
+    if (m_MeterParameterIDs.empty() || !m_pVEXOPlugIn || !data.outputParameterChanges)
         return;
     for (std::size_t k = 0; k < m_MeterParameterIDs.size(); ++k) {
         const int32 id = m_MeterParameterIDs[k];

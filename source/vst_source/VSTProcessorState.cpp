@@ -470,17 +470,31 @@ void Processor::applyValues(const CPendingValues& values, bool bPlaying)
     }
 }
 
-void Processor::applyPendingValues_rt()
+bool Processor::applyPendingValues_rt()
 {
-    if (CPendingValues* pChanges = m_UiToAudio.take_rt()) {
-        applyValues(*pChanges, true);
-        m_uAppliedSerial_rt = pChanges->m_uSerial;
-        m_UiToAudio.release_rt(pChanges);
-    }
+    CPendingValues* pChanges = m_UiToAudio.take_rt();
+    if (!pChanges)
+        return false;
+    applyValues(*pChanges, true);
+    m_uAppliedSerial_rt = pChanges->m_uSerial;
+    m_UiToAudio.release_rt(pChanges);
+    return true;
+}
+
+void Processor::publishSnapshotIfDue_rt(int32 nSamples)
+{
+    // Only what reaches the effect through the processor sets its controls; anything an
+    // effect might change on its own still shows within kSnapshotRefreshSamples.
+    if (nSamples > 0)
+        m_nSamplesSinceSnapshot_rt += nSamples;
+    if (m_bSnapshotDue_rt || m_nSamplesSinceSnapshot_rt >= kSnapshotRefreshSamples)
+        publishSnapshot_rt();
 }
 
 void Processor::publishSnapshot_rt()
 {
+    m_bSnapshotDue_rt = false;
+    m_nSamplesSinceSnapshot_rt = 0;
     CEffectSnapshot& snapshot = m_AudioToUi.writeSlot_rt();
     const std::size_t uCount = snapshot.m_fControl.size();
     for (std::size_t i = 0; i < uCount; ++i)

@@ -12,6 +12,7 @@
 #include "StDelayFil.h"
 
 #include "pluginterfaces/base/ustring.h"
+#include "public.sdk/source/common/memorystream.h"
 
 #include <gtest/gtest.h>
 
@@ -57,12 +58,15 @@ public:
     bool processAudioFrame(float* in, float* out, unsigned int nIn, unsigned int nOut) override
     {
         channels.push_back(nIn * 10 + nOut);
+        framePositions.push_back(m_HostTransportInfo.uSamplePosition);
         ++frames;
         return CStDelayFil::processAudioFrame(in, out, nIn, nOut);
     }
     bool midiNoteOn(unsigned int ch, unsigned int note, unsigned int vel) override
     {
         calls.push_back({"on", int(ch), int(note), int(vel), frames});
+        if (bNoteOnSetsDelayState)
+            setParameterValue(8, 1.0f); // "Delay State": "Delay"
         return true;
     }
     bool midiNoteOff(unsigned int ch, unsigned int note, unsigned int vel, bool all) override
@@ -93,8 +97,12 @@ public:
     }
     void processTessivaMessage(unsigned int message, PROCESS_INFO& info) override
     {
-        if (message == PROCESS_MESSAGE_HOST_TRANSPORT && info.pHostInfo)
+        if (message == PROCESS_MESSAGE_HOST_TRANSPORT)
+            ++transportMessages;
+        if (message == PROCESS_MESSAGE_HOST_TRANSPORT && info.pHostInfo) {
             positions.push_back(info.pHostInfo->uSamplePosition);
+            times.push_back(info.pHostInfo->dTimeInSeconds);
+        }
         CStDelayFil::processTessivaMessage(message, info);
     }
     bool checkUpdateGUI(int id, float value, CLinkedList<GUI_PARAMETER>& list, bool loading) override
@@ -130,6 +138,10 @@ public:
     std::vector<Call> checks;
     std::vector<unsigned int> channels;
     std::vector<uint64_t> positions;
+    std::vector<double> times;
+    std::vector<uint64_t> framePositions; // the effect's transport copy as each frame starts
+    int transportMessages = 0;
+    bool bNoteOnSetsDelayState = false;
     std::vector<std::pair<unsigned int, double>> guiMessages;
 };
 
@@ -470,6 +482,85 @@ TEST_F(ProcessorWithProbe, TransportFollowsTheFrames)
     EXPECT_DOUBLE_EQ(probe->m_HostTransportInfo.dTimeInSeconds, 1008.0 / 48000.0);
     EXPECT_EQ(probe->m_HostTransportInfo.dBPM, 120.0);
     EXPECT_EQ(probe->m_HostTransportInfo.uTimeSigDenominator, 4u);
+}
+
+TEST_F(ProcessorWithProbe, TransportAdvancesFrameByFrameAcrossEventsAndPast32Bits)
+{
+    activate(48000.0); // blocks of up to 256 frames announced
+    const double period = 1.0 / 48000.0;
+    const uint64_t first = 0xFFFFFFFDull; // the low 32 bits of project time -3
+    struct Case {
+        int32 frames;
+        bool rightInputMissing; // a longer block than announced, one channel short
+    };
+    for (const Case& c : {Case {16, false}, Case {300, true}}) {
+        probe->positions.clear();
+        probe->times.clear();
+        probe->framePositions.clear();
+        TestHost::CProcessBuffers buffers({2}, {2}, c.frames);
+        TestHost::CEventList events;
+        events.addNoteOn(5, 0, 60, 1.0f);
+        events.addNoteOn(9, 0, 62, 1.0f);
+        buffers.data().inputEvents = &events;
+        if (c.rightInputMissing)
+            buffers.inputBus(0).channelBuffers32[1] = nullptr;
+        buffers.useContext(true);
+        buffers.context().projectTimeSamples = -3;
+        ASSERT_EQ(proc->process(buffers.data()), kResultOk);
+
+        // One message before the first frame, one after each: position and its time.
+        const size_t n = static_cast<size_t>(c.frames);
+        ASSERT_EQ(probe->positions.size(), n + 1) << c.frames;
+        ASSERT_EQ(probe->times.size(), n + 1);
+        ASSERT_EQ(probe->framePositions.size(), n);
+        for (size_t k = 0; k <= n; ++k) {
+            ASSERT_EQ(probe->positions[k], first + k) << c.frames << " " << k;
+            ASSERT_EQ(probe->times[k], static_cast<double>(first + k) * period) << c.frames << " " << k;
+        }
+        for (size_t k = 0; k < n; ++k)
+            ASSERT_EQ(probe->framePositions[k], first + k) << c.frames << " " << k;
+    }
+
+    // Without a context the message still follows every frame, with nothing in it.
+    TestHost::CProcessBuffers buffers({2}, {2}, 16);
+    probe->positions.clear();
+    probe->transportMessages = 0;
+    ASSERT_EQ(proc->process(buffers.data()), kResultOk);
+    EXPECT_EQ(probe->transportMessages, 16);
+    EXPECT_TRUE(probe->positions.empty());
+    EXPECT_EQ(probe->m_HostTransportInfo.uSamplePosition, first + 300);
+}
+
+TEST_F(ProcessorWithProbe, ControlsTheEffectSetsItselfReachGetState)
+{
+    activate(48000.0);
+    TestHost::CProcessBuffers buffers({2}, {2}, 256);
+    auto delayState = [this] {
+        IPtr<MemoryStream> stream(new MemoryStream(), false);
+        EXPECT_EQ(proc->getState(stream), kResultOk);
+        uint32 value = 0xFFFFFFFFu;
+        if (stream->getSize() == 58) // version, eight floats, then "Delay State"
+            std::memcpy(&value, stream->getData() + 40, 4);
+        return value;
+    };
+    ASSERT_EQ(proc->process(buffers.data()), kResultOk);
+    ASSERT_EQ(delayState(), 0u);
+
+    // A note on which the effect sets a control: the block's report shows it.
+    probe->bNoteOnSetsDelayState = true;
+    TestHost::CEventList events;
+    events.addNoteOn(3, 0, 60, 1.0f);
+    buffers.data().inputEvents = &events;
+    ASSERT_EQ(proc->process(buffers.data()), kResultOk);
+    EXPECT_EQ(delayState(), 1u);
+
+    // A control the effect sets of its own accord, with nothing arriving: shown within a
+    // second of audio.
+    buffers.data().inputEvents = nullptr;
+    probe->setParameterValue(8, 0.0f);
+    for (int i = 0; i < 48000 / 256 + 1; ++i)
+        ASSERT_EQ(proc->process(buffers.data()), kResultOk);
+    EXPECT_EQ(delayState(), 0u);
 }
 
 // ---------------------------------------------------------------------------------------------
