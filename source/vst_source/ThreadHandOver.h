@@ -107,8 +107,14 @@ public:
         m_pWriting = nullptr;
     }
 
-    // The pending record, or null; hand it back with release_rt once applied.
-    CPendingValues* take_rt() { return m_pPending.exchange(nullptr, std::memory_order_acq_rel); }
+    // The pending record, or null; hand it back with release_rt once applied. Most blocks find
+    // nothing: a plain load tells so, without the cost of an exchange.
+    CPendingValues* take_rt()
+    {
+        if (!m_pPending.load(std::memory_order_relaxed))
+            return nullptr;
+        return m_pPending.exchange(nullptr, std::memory_order_acq_rel);
+    }
 
     void release_rt(CPendingValues* p)
     {
