@@ -6,7 +6,8 @@
 // through CPlugIn*, as any driver of the framework does. Each benchmark runs in several
 // repetitions, interleaved at random, and the overhead per block size is printed at the end
 // from the medians (the machine may be busy: medians of interleaved repetitions hold up).
-// Target: at most 15 % at 256 with a context. Run from a Release build.
+// The fastest repetitions are printed too: on a machine that other work keeps busy they show
+// the cost best. Target: at most 15 % at 256 with a context. Run from a Release build.
 #include "VSTProcessor.h"
 
 #include "StDelayFil.h"
@@ -166,8 +167,8 @@ void BM_Processor(benchmark::State& state)
 
 const int kBlockSizes[] = {32, 256, 1024};
 
-// Keeps ns per frame of every repetition of each benchmark and prints the medians and the
-// processor's overhead over the bare loop at the end.
+// Keeps ns per frame of every repetition of each benchmark, for the medians and the fastest
+// repetitions printed with the processor's overhead over the bare loop at the end.
 class OverheadReporter : public benchmark::ConsoleReporter {
 public:
     OverheadReporter()
@@ -193,13 +194,24 @@ public:
 
     double median(const std::string& name) const
     {
-        const auto it = nsPerFrame.find(name);
-        if (it == nsPerFrame.end() || it->second.empty())
+        std::vector<double> v = repetitions(name);
+        if (v.empty())
             return 0.0;
-        std::vector<double> v = it->second;
         std::sort(v.begin(), v.end());
         const size_t n = v.size();
         return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+    }
+
+    double fastest(const std::string& name) const
+    {
+        const std::vector<double> v = repetitions(name);
+        return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+    }
+
+    std::vector<double> repetitions(const std::string& name) const
+    {
+        const auto it = nsPerFrame.find(name);
+        return it == nsPerFrame.end() ? std::vector<double>() : it->second;
     }
 
     std::map<std::string, std::vector<double>> nsPerFrame;
@@ -242,17 +254,22 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\nns per stereo frame (medians of the repetitions) and the processor's overhead:\n");
-    std::printf("  block   bare    with context         without context\n");
-    for (int nBlock : kBlockSizes) {
-        const std::string size = std::to_string(nBlock);
-        const double bare = reporter.median("BM_BareEffect/" + size);
-        const double with = reporter.median("BM_Processor/" + size + "/1");
-        const double without = reporter.median("BM_Processor/" + size + "/0");
-        if (bare <= 0.0 || with <= 0.0 || without <= 0.0)
-            continue;
-        std::printf("  %5d  %6.2f  %6.2f  %+6.1f %%      %6.2f  %+6.1f %%\n", nBlock, bare, with,
-                    100.0 * (with / bare - 1.0), without, 100.0 * (without / bare - 1.0));
+    using Statistic = double (OverheadReporter::*)(const std::string&) const;
+    const std::pair<const char*, Statistic> statistics[] = {{"medians", &OverheadReporter::median},
+                                                            {"fastest repetitions", &OverheadReporter::fastest}};
+    for (const auto& statistic : statistics) {
+        std::printf("\nns per stereo frame (%s) and the processor's overhead:\n", statistic.first);
+        std::printf("  block   bare    with context         without context\n");
+        for (int nBlock : kBlockSizes) {
+            const std::string size = std::to_string(nBlock);
+            const double bare = (reporter.*statistic.second)("BM_BareEffect/" + size);
+            const double with = (reporter.*statistic.second)("BM_Processor/" + size + "/1");
+            const double without = (reporter.*statistic.second)("BM_Processor/" + size + "/0");
+            if (bare <= 0.0 || with <= 0.0 || without <= 0.0)
+                continue;
+            std::printf("  %5d  %6.2f  %6.2f  %+6.1f %%      %6.2f  %+6.1f %%\n", nBlock, bare, with,
+                        100.0 * (with / bare - 1.0), without, 100.0 * (without / bare - 1.0));
+        }
     }
     std::printf("  target: at most +15 %% at 256 with a context\n");
     return 0;
