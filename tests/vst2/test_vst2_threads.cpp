@@ -58,6 +58,7 @@ TEST(Vst2Threads, UiAndAudioThreadsAtOnce)
 
     std::atomic<bool> done {false};
     std::atomic<bool> finite {true};
+    std::atomic<int> uiRounds {0};
     std::thread audio([&] {
         std::vector<float> l(64), r(64);
         VstMidiEvent note = {};
@@ -67,7 +68,8 @@ TEST(Vst2Threads, UiAndAudioThreadsAtOnce)
         auto* events = reinterpret_cast<VstEvents*>(list.data());
         events->numEvents = 1;
         events->events[0] = reinterpret_cast<VstEvent*>(&note);
-        for (int block = 0; block < 3000; ++block) {
+        // However the two threads are scheduled, they overlap for a while.
+        for (int block = 0; block < 3000 || uiRounds.load() < 300; ++block) {
             note.deltaFrames = block % 64;
             note.midiData[0] = static_cast<char>(block % 2 ? 0x90 : 0xB0);
             note.midiData[1] = static_cast<char>(block % 128);
@@ -101,7 +103,7 @@ TEST(Vst2Threads, UiAndAudioThreadsAtOnce)
         if (round % 11 == 0 && !saved.empty())
             dispatch(e, effOpSetChunk, 0, static_cast<VstIntPtr>(saved.size()), saved.data());
         dispatch(e, effOpEditIdle);
-        ++round;
+        uiRounds = ++round;
     }
     audio.join();
     EXPECT_TRUE(finite);
