@@ -178,7 +178,10 @@ TEST_F(Vst2Wrapping, EditorHostsTheViewAndServesItsRunLoopFromIdle)
     EXPECT_EQ(rect->right - rect->left, 400);
     EXPECT_EQ(rect->bottom - rect->top, 300);
     EXPECT_EQ(dispatch(effect, effOpEditOpen, 0, 0, nullptr), 0);
+    // The view's 10 ms timer is registered while the editor opens, between these two times.
+    const auto beforeOpen = std::chrono::steady_clock::now();
     ASSERT_EQ(dispatch(effect, effOpEditOpen, 0, 0, reinterpret_cast<void*>(0x1234)), 1);
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(inOrder({"view attached 4660 X11EmbedWindowID"}));
     fake::View* view = world().view;
     ASSERT_NE(view, nullptr);
@@ -186,8 +189,7 @@ TEST_F(Vst2Wrapping, EditorHostsTheViewAndServesItsRunLoopFromIdle)
     ASSERT_NE(ed, nullptr);
 
     // Timers fire once they are due, once per idle.
-    const auto start = std::chrono::steady_clock::now();
-    ed->serveRunLoop(start);
+    ed->serveRunLoop(beforeOpen);
     EXPECT_EQ(view->timer.calls, 0);
     ed->serveRunLoop(start + std::chrono::milliseconds(11));
     ed->serveRunLoop(start + std::chrono::milliseconds(12));
@@ -202,14 +204,17 @@ TEST_F(Vst2Wrapping, EditorHostsTheViewAndServesItsRunLoopFromIdle)
     dispatch(effect, effOpEditIdle);
     EXPECT_EQ(view->reader.calls, 1);
 
-    // A handler may unregister itself while it is served.
+    // A handler may unregister itself while it is served. (The idle calls above serve the timer
+    // too when the machine is slow enough for it to fall due in between.)
+    const int timerCalls = view->timer.calls;
+    const auto later = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     view->timer.unregisterFrom = view->runLoop;
     view->reader.unregisterFrom = view->runLoop;
     ASSERT_EQ(write(view->pipeFds[1], "x", 1), 1);
-    ed->serveRunLoop(start + std::chrono::seconds(1));
+    ed->serveRunLoop(later);
     ASSERT_EQ(write(view->pipeFds[1], "x", 1), 1);
-    ed->serveRunLoop(start + std::chrono::seconds(2));
-    EXPECT_EQ(view->timer.calls, 3);
+    ed->serveRunLoop(later + std::chrono::seconds(1));
+    EXPECT_EQ(view->timer.calls, timerCalls + 1);
     EXPECT_EQ(view->reader.calls, 2);
 
     // Keys, wheel and knob mode.
