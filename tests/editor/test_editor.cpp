@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <unistd.h>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -473,7 +474,9 @@ TEST_F(EditorTests, TheOpenEditorRendersAndAKnobShowsItsValue)
     };
     VSTGUI::CBitmapDrawContext before(w, h);
     render(before);
-    const std::string png = (std::filesystem::temp_directory_path() / "tarnwick-editor-test.png").string();
+    const std::string png =
+        (std::filesystem::temp_directory_path() / ("tarnwick-editor-test-" + std::to_string(getpid()) + ".png"))
+            .string();
     EXPECT_TRUE(before.writePNG(png));
     EXPECT_GT(std::filesystem::file_size(png), 1000u);
     std::filesystem::remove(png);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -40,7 +41,8 @@ int run(const std::string& args)
 
 std::string tempWav(const std::string& name)
 {
-    return ::testing::TempDir() + "tarnwick-render-" + name + ".wav";
+    // The process ID keeps test programs of other builds that run at the same time apart.
+    return ::testing::TempDir() + "tarnwick-render-" + std::to_string(getpid()) + "-" + name + ".wav";
 }
 
 // First sample after the impulse at 0 that is not exactly zero: the delay line is silent until
