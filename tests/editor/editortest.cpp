@@ -11,7 +11,7 @@ using namespace Steinberg::Vst::Vava2VOR3;
 namespace EditorTest {
 
 namespace {
-[[maybe_unused]] const bool kFontCachesCleaned = registerFontCacheCleanUp();
+[[maybe_unused]] const bool kFontCachesCleaned = TestHost::registerFontCacheCleanUp();
 std::string text(const char* p)
 {
     return p ? std::string(p) : std::string("(null)");

@@ -25,7 +25,7 @@ using namespace VSTGUI;
 
 namespace {
 
-[[maybe_unused]] const bool kFontCachesCleaned = EditorTest::registerFontCacheCleanUp();
+[[maybe_unused]] const bool kFontCachesCleaned = TestHost::registerFontCacheCleanUp();
 
 struct CModeEditor : VSTGUIEditorInterface {
     int32_t getKnobMode() const override { return m_nMode; }

@@ -31,7 +31,7 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace {
 
-[[maybe_unused]] const bool kFontCachesCleaned = EditorTest::registerFontCacheCleanUp();
+[[maybe_unused]] const bool kFontCachesCleaned = TestHost::registerFontCacheCleanUp();
 
 // Channels within a step or two of the colour (the panel's accent is #e8a33d).
 bool near(uint32_t pixel, uint32_t colour)
@@ -54,7 +54,7 @@ TEST(EditorInX11, AttachesPaintsTakesADragAndDetaches)
 {
     TarnwickX11::CXvfb xvfb;
     if (!xvfb.start(XVFB_EXECUTABLE))
-        GTEST_SKIP() << "Xvfb is not available";
+        GTEST_SKIP() << xvfb.error();
 
     TestHost::CVst3Module module;
     ASSERT_TRUE(module.load(TARNWICK_BUNDLE)) << module.error();
@@ -88,8 +88,10 @@ TEST(EditorInX11, AttachesPaintsTakesADragAndDetaches)
         ASSERT_EQ(view->attached(window.parent(), kPlatformTypeX11EmbedWindowID), kResultTrue);
         EXPECT_EQ(frame.eventHandlerCount(), 1u); // the editor's display connection
         EXPECT_GE(frame.timerCount(), 1u);        // its 50 ms timer
-        frame.run(500);
         ASSERT_NE(window.child(), 0u);
+        // Painted (on a loaded machine that takes a while).
+        EXPECT_TRUE(frame.runUntil(
+            [&] { return near(window.pixel(331, 111), kAccent) && near(window.pixel(79, 111), kTrack); }));
 
         // Painted: the Cutoff knob (default: the whole range) shows its value arc at the top
         // of the dial; the Delay knob (0) its bare track. The layout is Tessiva.uidesc's.
@@ -104,7 +106,9 @@ TEST(EditorInX11, AttachesPaintsTakesADragAndDetaches)
         window.drag(79, 38);
         frame.run(50);
         window.release(79, 38);
-        frame.run(300);
+        EXPECT_TRUE(frame.runUntil([&] {
+            return handler.count(CHandlerCall::kEndEdit, 0) > 0 && near(window.pixel(79, 111), kAccent);
+        }));
         ASSERT_GE(handler.calls().size(), 3u);
         EXPECT_EQ(handler.calls().front(), (CHandlerCall {CHandlerCall::kBeginEdit, 0}));
         EXPECT_EQ(handler.calls().back(), (CHandlerCall {CHandlerCall::kEndEdit, 0}));

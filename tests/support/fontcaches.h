@@ -7,7 +7,7 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
-namespace EditorTest {
+namespace TestHost {
 
 class CFontCaches : public ::testing::Environment {
 public:
@@ -25,4 +25,4 @@ inline bool registerFontCacheCleanUp()
     return true;
 }
 
-} // namespace EditorTest
+} // namespace TestHost

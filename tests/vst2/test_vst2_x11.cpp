@@ -2,23 +2,17 @@
 // an X11 frame) in the fake plug-in, opened through the VST 2 wrapper in a host's window on an
 // Xvfb display, painted, dragged, resized and closed while the host only sends editor idle.
 #include "fakeplugin.h"
+#include "fontcaches.h"
 #include "vst2testhost.h"
+#include "x11host.h"
 
 #include "public.sdk/source/vst/vst2wrapper/vst2wrapper.h"
 #include "vstgui/plugin-bindings/vst3editor.h"
 
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 // After gtest: Xlib defines macros (None, Bool) that gtest uses as names.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -40,18 +34,7 @@ const char* kXML = R"(<vstgui-ui-description version="1">
   </template>
 </vstgui-ui-description>)";
 
-// Text drawn through cairo fills cairo's and fontconfig's caches, which live until the process
-// ends: they are emptied when the tests are done, so that the leak checker reports only what the
-// code under test leaves behind.
-class FontCaches : public ::testing::Environment {
-public:
-    void TearDown() override
-    {
-        cairo_debug_reset_static_data();
-        FcFini();
-    }
-};
-const bool gFontCachesEmptied = (::testing::AddGlobalTestEnvironment(new FontCaches), true);
+[[maybe_unused]] const bool kFontCachesCleaned = TestHost::registerFontCacheCleanUp();
 
 std::string gUiDescription;
 VSTGUI::VST3Editor* gEditor = nullptr; // the last editor made
@@ -69,88 +52,6 @@ public:
     }
 };
 
-// An Xvfb server on a display it chooses itself (-displayfd), for the life of the test: tests
-// running at the same time never share one.
-struct Xvfb {
-    Xvfb()
-    {
-        const std::string exe = XVFB_EXECUTABLE;
-        int fds[2];
-        if (exe.empty() || access(exe.c_str(), X_OK) != 0 || pipe(fds) != 0)
-            return;
-        pid = fork();
-        if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM); // never outlive the test
-            close(fds[0]);
-            const int devnull = open("/dev/null", O_RDWR);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-            const std::string fd = std::to_string(fds[1]);
-            execl(exe.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (pid < 0 || number.empty()) {
-            stop();
-            return;
-        }
-        display = ":" + number;
-        setenv("DISPLAY", display.c_str(), 1);
-    }
-    ~Xvfb() { stop(); }
-    void stop()
-    {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-        pid = -1;
-    }
-    pid_t pid = -1;
-    std::string display;
-};
-
-unsigned long pixel(Display* d, Window w, int x, int y)
-{
-    XImage* image = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image)
-        return 0xFFFFFFFF;
-    const unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
-    XDestroyImage(image);
-    return p;
-}
-
-void sendButton(Display* d, Window w, int type, int x, int y, unsigned int state)
-{
-    XEvent e {};
-    e.type = type;
-    long mask = 0;
-    if (type == MotionNotify) {
-        e.xmotion.window = w;
-        e.xmotion.x = x;
-        e.xmotion.y = y;
-        e.xmotion.state = state;
-        e.xmotion.same_screen = True;
-        mask = PointerMotionMask;
-    } else {
-        e.xbutton.window = w;
-        e.xbutton.x = x;
-        e.xbutton.y = y;
-        e.xbutton.state = state;
-        e.xbutton.button = Button1;
-        e.xbutton.same_screen = True;
-        mask = type == ButtonPress ? ButtonPressMask : ButtonReleaseMask;
-    }
-    XSendEvent(d, w, True, mask, &e);
-    XFlush(d);
-}
-
 // The host's side of the editor: idle every 10 ms for a while.
 void idleFor(AEffect* e, int ms)
 {
@@ -161,12 +62,12 @@ void idleFor(AEffect* e, int ms)
     }
 }
 
-// Idles until done() holds, for at most ten seconds (a loaded machine paints late); done()'s
-// last answer.
+// Idles until done() holds (a loaded machine paints late); false when it still does not after
+// half a minute, which only a hung editor reaches.
 template <class Done>
 bool idleUntil(AEffect* e, Done done)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end)
             return false;
@@ -195,17 +96,14 @@ AudioEffect* createEffectInstance(HostCallback hostCallback)
 
 TEST(Vst2EditorInX11, OpensPaintsEditsResizesAndClosesOnIdleAlone)
 {
-    Xvfb xvfb;
-    if (xvfb.pid <= 0)
-        GTEST_SKIP() << "Xvfb is not available";
+    TarnwickX11::CXvfb xvfb;
+    if (!xvfb.start(XVFB_EXECUTABLE))
+        GTEST_SKIP() << xvfb.error();
     gUiDescription = ::testing::TempDir() + "vst2-x11-" + std::to_string(getpid()) + ".uidesc";
     std::ofstream(gUiDescription) << kXML;
 
-    Display* display = XOpenDisplay(xvfb.display.c_str());
-    ASSERT_NE(display, nullptr);
-    const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 300, 200, 0, 0, 0);
-    XMapWindow(display, parent);
-    XSync(display, False);
+    TarnwickX11::CHostWindow window;
+    ASSERT_TRUE(window.open(300, 200));
 
     RecordingHost host;
     AEffect* e = Vst2PluginMain(&RecordingHost::callback);
@@ -218,25 +116,21 @@ TEST(Vst2EditorInX11, OpensPaintsEditsResizesAndClosesOnIdleAlone)
     ASSERT_EQ(dispatch(e, effOpEditGetRect, 0, 0, &rect), 1);
     EXPECT_EQ(rect->right - rect->left, 200);
     EXPECT_EQ(rect->bottom - rect->top, 120);
-    ASSERT_EQ(dispatch(e, effOpEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
+    ASSERT_EQ(dispatch(e, effOpEditOpen, 0, 0, window.parent()), 1);
 
-    Window root, parentOut, *children = nullptr;
-    unsigned int count = 0;
-    XQueryTree(display, parent, &root, &parentOut, &children, &count);
-    ASSERT_EQ(count, 1u);
-    const Window child = children[0];
-    XFree(children);
+    ASSERT_EQ(window.childCount(), 1u);
+    const Window child = window.child();
     // Painted, though the host only idles (events Xlib has queued already wait for the editor's
     // own 300 ms timer, which idle serves too).
-    EXPECT_TRUE(idleUntil(e, [&] { return pixel(display, child, 5, 5) == 0x204060u; }));
+    EXPECT_TRUE(idleUntil(e, [&] { return window.pixel(5, 5) == 0x204060u; }));
 
     // A drag on the knob, in the linear knob mode the host asks for: the edit reaches the host as
     // begin edit, automation and end edit.
     ASSERT_EQ(dispatch(e, effOpSetEditKnobMode, 0, 2), 1);
     host.calls.clear();
-    sendButton(display, child, ButtonPress, 40, 55, 0);
-    sendButton(display, child, MotionNotify, 40, 5, Button1Mask);
-    sendButton(display, child, ButtonRelease, 40, 5, Button1Mask);
+    window.press(40, 55);
+    window.drag(40, 5);
+    window.release(40, 5);
     EXPECT_TRUE(idleUntil(e, [&] { return host.last(hostOpEndEdit) != nullptr; }));
     ASSERT_NE(host.last(hostOpBeginEdit), nullptr);
     EXPECT_EQ(host.last(hostOpBeginEdit)->index, 0);
@@ -264,32 +158,25 @@ TEST(Vst2EditorInX11, OpensPaintsEditsResizesAndClosesOnIdleAlone)
     EXPECT_EQ(size->value, 150);
     XWindowAttributes attributes;
     EXPECT_TRUE(idleUntil(e, [&] {
-        XGetWindowAttributes(display, child, &attributes);
+        XGetWindowAttributes(window.display(), child, &attributes);
         return attributes.width == 250 && attributes.height == 150;
     }));
     ASSERT_EQ(dispatch(e, effOpEditGetRect, 0, 0, &rect), 1);
     EXPECT_EQ(rect->right - rect->left, 250);
 
     dispatch(e, effOpEditClose);
-    XSync(display, False);
-    children = nullptr;
-    XQueryTree(display, parent, &root, &parentOut, &children, &count);
-    EXPECT_EQ(count, 0u);
-    if (children)
-        XFree(children);
+    EXPECT_EQ(window.childCount(), 0u);
     idleFor(e, 30); // nothing left to serve
     dispatch(e, effOpClose);
 
     std::remove(gUiDescription.c_str());
-    XDestroyWindow(display, parent);
-    XCloseDisplay(display);
 }
 
 TEST(Vst2EditorInX11, TarnwickOpensItsEditorInTheHostsWindow)
 {
-    Xvfb xvfb;
-    if (xvfb.pid <= 0)
-        GTEST_SKIP() << "Xvfb is not available";
+    TarnwickX11::CXvfb xvfb;
+    if (!xvfb.start(XVFB_EXECUTABLE))
+        GTEST_SKIP() << xvfb.error();
     PluginFile file(TARNWICK_VST2);
     ASSERT_NE(file.entry, nullptr) << file.error;
     RecordingHost host;
@@ -303,11 +190,8 @@ TEST(Vst2EditorInX11, TarnwickOpensItsEditorInTheHostsWindow)
     dispatch(e, effOpOpen);
     dispatch(e, effOpSuspendResume, 0, 1);
 
-    Display* display = XOpenDisplay(xvfb.display.c_str());
-    ASSERT_NE(display, nullptr);
-    const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 800, 400, 0, 0, 0);
-    XMapWindow(display, parent);
-    XSync(display, False);
+    TarnwickX11::CHostWindow window;
+    ASSERT_TRUE(window.open(800, 400));
 
     ERect* rect = nullptr;
     ASSERT_EQ(dispatch(e, effOpEditGetRect, 0, 0, &rect), 1);
@@ -315,15 +199,10 @@ TEST(Vst2EditorInX11, TarnwickOpensItsEditorInTheHostsWindow)
     const int height = rect->bottom - rect->top;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_EQ(dispatch(e, effOpEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
-        Window root, parentOut, *children = nullptr;
-        unsigned int count = 0;
-        XQueryTree(display, parent, &root, &parentOut, &children, &count);
-        ASSERT_EQ(count, 1u);
-        const Window child = children[0];
-        XFree(children);
+        ASSERT_EQ(dispatch(e, effOpEditOpen, 0, 0, window.parent()), 1);
+        ASSERT_EQ(window.childCount(), 1u);
         XWindowAttributes attributes;
-        XGetWindowAttributes(display, child, &attributes);
+        XGetWindowAttributes(window.display(), window.child(), &attributes);
         EXPECT_EQ(attributes.width, width);
         EXPECT_EQ(attributes.height, height);
         // Painted from its resources beside the plug-in file, on idle alone, while audio runs.
@@ -333,30 +212,17 @@ TEST(Vst2EditorInX11, TarnwickOpensItsEditorInTheHostsWindow)
             e->processReplacing(e, io, io, 64);
             for (int y = 8; y < height; y += height / 8)
                 for (int x = 8; x < width; x += width / 8)
-                    if (pixel(display, child, x, y) != 0)
+                    if (const uint32_t p = window.pixel(x, y); p != 0 && p != 0xFFFFFFFFu)
                         return true;
             return false;
         }));
         dispatch(e, effOpEditClose);
-        XSync(display, False);
-        children = nullptr;
-        XQueryTree(display, parent, &root, &parentOut, &children, &count);
-        EXPECT_EQ(count, 0u);
-        if (children)
-            XFree(children);
+        EXPECT_EQ(window.childCount(), 0u);
         idleFor(e, 20);
     }
     // Closing the instance with the editor open takes the editor down first.
-    ASSERT_EQ(dispatch(e, effOpEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
+    ASSERT_EQ(dispatch(e, effOpEditOpen, 0, 0, window.parent()), 1);
     idleFor(e, 50);
     dispatch(e, effOpClose);
-    XSync(display, False);
-    Window root, parentOut, *children = nullptr;
-    unsigned int count = 0;
-    XQueryTree(display, parent, &root, &parentOut, &children, &count);
-    EXPECT_EQ(count, 0u);
-    if (children)
-        XFree(children);
-    XDestroyWindow(display, parent);
-    XCloseDisplay(display);
+    EXPECT_EQ(window.childCount(), 0u);
 }

@@ -4,14 +4,7 @@
 #include <X11/Xutil.h>
 #include <cairo.h>
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 using namespace Steinberg;
 
@@ -27,69 +20,6 @@ uint64_t nowMs()
 }
 
 } // namespace
-
-// ---------------------------------------------------------------------------------------------
-
-CXvfb::~CXvfb()
-{
-    if (m_Pid > 0) {
-        kill(m_Pid, SIGTERM);
-        waitpid(m_Pid, nullptr, 0);
-    }
-}
-
-bool CXvfb::start(const std::string& xvfbPath)
-{
-    // The server picks a free display number itself and writes it to a pipe (-displayfd), so
-    // that servers started at the same time by other programs never take the same one.
-    const std::string exe = xvfbPath.empty() ? std::string("Xvfb") : xvfbPath;
-    int fds[2];
-    if (pipe(fds) != 0)
-        return false;
-    m_Pid = fork();
-    if (m_Pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return false;
-    }
-    if (m_Pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM); // never outlive the host
-        close(fds[0]);
-        const int devnull = open("/dev/null", O_RDWR);
-        dup2(devnull, 1);
-        dup2(devnull, 2);
-        const std::string fd = std::to_string(fds[1]);
-        execlp(exe.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd p {fds[0], POLLIN, 0};
-    const uint64_t uEnd = nowMs() + 10000;
-    while (nowMs() < uEnd && poll(&p, 1, 100) >= 0) {
-        if (!(p.revents & (POLLIN | POLLHUP)))
-            continue;
-        char c;
-        const ssize_t n = read(fds[0], &c, 1);
-        if (n <= 0 || c == '\n')
-            break;
-        number += c;
-    }
-    close(fds[0]);
-    if (!number.empty()) {
-        m_Display = ":" + number;
-        if (Display* d = XOpenDisplay(m_Display.c_str())) {
-            XCloseDisplay(d);
-            setenv("DISPLAY", m_Display.c_str(), 1);
-            return true;
-        }
-    }
-    kill(m_Pid, SIGTERM);
-    waitpid(m_Pid, nullptr, 0);
-    m_Pid = -1;
-    return false;
-}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -184,6 +114,17 @@ void CHostFrame::run(int ms)
     }
 }
 
+bool CHostFrame::runUntil(const std::function<bool()>& done, int maxMs)
+{
+    const uint64_t uEnd = nowMs() + static_cast<uint64_t>(maxMs);
+    while (!done()) {
+        if (nowMs() > uEnd)
+            return false;
+        run(10);
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 CHostWindow::~CHostWindow()
@@ -212,27 +153,55 @@ void* CHostWindow::parent() const
     return reinterpret_cast<void*>(m_Window);
 }
 
-unsigned long CHostWindow::child() const
+namespace {
+
+// The parent's children: their number, and the first one (0 when there is none).
+std::pair<unsigned int, Window> children(Display* d, Window parent)
 {
     Window root;
     Window parentOut;
-    Window* children = nullptr;
+    Window* list = nullptr;
     unsigned int count = 0;
-    if (!m_pDisplay || !XQueryTree(m_pDisplay, m_Window, &root, &parentOut, &children, &count))
+    if (!d || !parent || !XQueryTree(d, parent, &root, &parentOut, &list, &count))
+        return {0, 0};
+    const Window first = count > 0 ? list[0] : 0;
+    if (list)
+        XFree(list);
+    return {count, first};
+}
+
+// The editor's window when it is on screen: the X server answers a read of a window that is not
+// (the editor's own connection may still be mapping it) with an error that ends the program.
+Window viewableChild(Display* d, Window parent)
+{
+    const Window w = children(d, parent).second;
+    if (!w)
         return 0;
-    const Window w = count > 0 ? children[0] : 0;
-    if (children)
-        XFree(children);
+    XSync(d, False);
+    XWindowAttributes attributes {};
+    if (!XGetWindowAttributes(d, w, &attributes) || attributes.map_state != IsViewable)
+        return 0;
     return w;
+}
+
+} // namespace
+
+unsigned long CHostWindow::child() const
+{
+    return children(m_pDisplay, m_Window).second;
+}
+
+unsigned int CHostWindow::childCount() const
+{
+    return children(m_pDisplay, m_Window).first;
 }
 
 std::vector<uint32_t> CHostWindow::grab(int width, int height) const
 {
     std::vector<uint32_t> pixels;
-    const unsigned long w = child();
+    const unsigned long w = viewableChild(m_pDisplay, m_Window);
     if (!w)
         return pixels;
-    XSync(m_pDisplay, False);
     XImage* image = XGetImage(m_pDisplay, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
                               AllPlanes, ZPixmap);
     if (!image)
@@ -247,10 +216,9 @@ std::vector<uint32_t> CHostWindow::grab(int width, int height) const
 
 uint32_t CHostWindow::pixel(int x, int y) const
 {
-    const unsigned long w = child();
+    const unsigned long w = viewableChild(m_pDisplay, m_Window);
     if (!w)
         return 0xFFFFFFFF;
-    XSync(m_pDisplay, False);
     XImage* image = XGetImage(m_pDisplay, w, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image)
         return 0xFFFFFFFF;

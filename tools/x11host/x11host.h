@@ -1,39 +1,22 @@
 // A tiny X11 host for a plug-in's editor: an X server (a private Xvfb, or the one in DISPLAY),
 // a parent window, the IPlugFrame and run loop that serve the editor's connection and timers,
 // reading the painted pixels back and sending mouse events. Used by tarnwick-screenshot and by
-// the editor's X11 test.
+// the tests that open editors in a window.
 #pragma once
+
+#include "xvfb.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <sys/types.h>
 #include <utility>
 #include <vector>
 
 typedef struct _XDisplay Display;
 
 namespace TarnwickX11 {
-
-// An Xvfb server on a free display number, for the object's life; it dies with the process.
-class CXvfb {
-public:
-    CXvfb() = default;
-    ~CXvfb();
-    CXvfb(const CXvfb&) = delete;
-    CXvfb& operator=(const CXvfb&) = delete;
-
-    // Starts the server (xvfbPath: the executable; empty means "Xvfb" on the PATH) and sets
-    // DISPLAY to it. False when it cannot be started.
-    bool start(const std::string& xvfbPath = std::string());
-    bool running() const { return m_Pid > 0; }
-    const std::string& display() const { return m_Display; }
-
-private:
-    pid_t m_Pid = -1;
-    std::string m_Display;
-};
 
 // The host's IPlugFrame and run loop: file descriptors polled, timers fired, on the calling
 // thread only, from run().
@@ -56,6 +39,9 @@ public:
 
     // Serves connections and timers for ms milliseconds.
     void run(int ms);
+    // Serves them until done() holds (looked at every few milliseconds); false when it still
+    // does not after maxMs, which only a hung editor reaches.
+    bool runUntil(const std::function<bool()>& done, int maxMs = 30000);
 
     size_t eventHandlerCount() const { return m_Handlers.size(); }
     size_t timerCount() const { return m_Timers.size(); }
@@ -88,9 +74,13 @@ public:
     void* parent() const;
     // The editor's window (the parent's first child), or 0.
     unsigned long child() const;
+    // How many windows the parent holds.
+    unsigned int childCount() const;
 
-    // Pixels of the editor's window as 0xRRGGBB, row by row; empty when it cannot be read.
+    // Pixels of the editor's window as 0xRRGGBB, row by row; empty when it cannot be read (no
+    // editor window, or not on screen yet).
     std::vector<uint32_t> grab(int width, int height) const;
+    // One pixel, or 0xFFFFFFFF when it cannot be read.
     uint32_t pixel(int x, int y) const;
 
     // Mouse events to the editor's window, as the X server sends them.
