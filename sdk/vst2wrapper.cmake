@@ -14,7 +14,7 @@ target_link_libraries(vst2wrapper PUBLIC vst3sdk vst2_base)
 tarnwick_own_target(vst2wrapper)
 
 add_library(vst2_module_entry OBJECT ${_vst2w}/vst2wrappermain.cpp)
-target_link_libraries(vst2_module_entry PUBLIC vst3sdk vst2_base ${CMAKE_DL_LIBS})
+target_link_libraries(vst2_module_entry PUBLIC vst3sdk vst2_base vst3_module_path ${CMAKE_DL_LIBS})
 tarnwick_own_target(vst2_module_entry)
 
 if(TARNWICK_FUZZ)

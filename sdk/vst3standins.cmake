@@ -2,6 +2,7 @@
 #   vst3_standins      static library: SingleComponentEffect, CPluginFactory and gPluginFactory
 #   vst3_module_entry  object library: the exported ModuleEntry/ModuleExit of a Linux VST 3
 #                      module; link it into the plug-in's MODULE target so the exports stay
+#   vst3_module_path   static library: the module's file and bundle folder, for the entries
 # and tarnwick_vst3_bundle(), which lays a MODULE target out as a VST 3 bundle.
 
 add_library(vst3_standins STATIC
@@ -10,9 +11,15 @@ add_library(vst3_standins STATIC
 target_link_libraries(vst3_standins PUBLIC vst3sdk)
 tarnwick_own_target(vst3_standins)
 
+# Where the module lives (its file, its bundle folder), for both module entries.
+add_library(vst3_module_path STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/public.sdk/source/main/linuxmodulepath.cpp)
+target_link_libraries(vst3_module_path PUBLIC vst3sdk ${CMAKE_DL_LIBS})
+tarnwick_own_target(vst3_module_path)
+
 add_library(vst3_module_entry OBJECT
   ${CMAKE_CURRENT_LIST_DIR}/public.sdk/source/main/linuxmain.cpp)
-target_link_libraries(vst3_module_entry PUBLIC vst3sdk ${CMAKE_DL_LIBS})
+target_link_libraries(vst3_module_entry PUBLIC vst3sdk vst3_module_path)
 tarnwick_own_target(vst3_module_entry)
 
 set(TARNWICK_VST3_EXPORTS ${CMAKE_CURRENT_LIST_DIR}/vst3exports.map

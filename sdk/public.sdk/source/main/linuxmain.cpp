@@ -7,10 +7,8 @@
 // This file has to be compiled into the plug-in's shared object itself (not taken from a static
 // library), or its exported functions would not be linked in.
 #include "pluginterfaces/base/fplatform.h"
+#include "public.sdk/source/main/linuxmodulepath.h"
 
-#include <dlfcn.h>
-
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -28,56 +26,10 @@ namespace {
 std::mutex gEntryMutex;
 int gEntryCount = 0;
 
-// Any object of this module: dladdr on its address names the module's file.
-const char kModuleAnchor = 0;
-
-std::string parentOf (const std::string& path)
-{
-	const auto slash = path.find_last_of ('/');
-	if (slash == std::string::npos)
-		return {};
-	return slash == 0 ? std::string ("/") : path.substr (0, slash);
-}
-
-std::string nameOf (const std::string& path)
-{
-	const auto slash = path.find_last_of ('/');
-	return slash == std::string::npos ? path : path.substr (slash + 1);
-}
-
-bool endsWith (const std::string& text, const char* suffix)
-{
-	const size_t n = std::strlen (suffix);
-	return text.size () > n && text.compare (text.size () - n, n, suffix) == 0;
-}
-
-// The bundle folder of the module's file: <bundle>.vst3/Contents/<arch>/<file> gives
-// <bundle>.vst3. A file outside that layout gives the folder that holds it.
-std::string bundlePathOfModule ()
-{
-	Dl_info info {};
-	if (dladdr (&kModuleAnchor, &info) == 0 || info.dli_fname == nullptr || *info.dli_fname == 0)
-		return {};
-
-	std::string file = info.dli_fname;
-	if (char* resolved = realpath (info.dli_fname, nullptr))
-	{
-		file = resolved;
-		std::free (resolved);
-	}
-
-	const std::string archFolder = parentOf (file);
-	const std::string contents = parentOf (archFolder);
-	const std::string bundle = parentOf (contents);
-	if (nameOf (contents) == "Contents" && endsWith (nameOf (bundle), ".vst3"))
-		return bundle;
-	return archFolder;
-}
-
 void setModuleGlobals (void* handle)
 {
 	moduleHandle = handle;
-	const std::string path = bundlePathOfModule ();
+	const std::string path = Steinberg::bundlePathOfModuleFile (Steinberg::loadedModuleFile ());
 	// A path that does not fit is left out rather than cut into a wrong one.
 	if (path.size () < sizeof (gPath))
 		std::memcpy (gPath, path.c_str (), path.size () + 1);

@@ -7,11 +7,11 @@
 //
 // This file has to be compiled into the plug-in's shared object itself (not taken from a static
 // library), or its exported functions would not be linked in.
+#include "public.sdk/source/main/linuxmodulepath.h"
 #include "public.sdk/source/vst/vst2wrapper/vst2wrapper.h"
 
 #include <dlfcn.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -20,53 +20,21 @@ extern void* moduleHandle;
 
 namespace {
 
-// Any object of this module: dladdr on its address names the module's file.
-const char kModuleAnchor = 0;
-
-std::string parentOf (const std::string& path)
-{
-	const auto slash = path.find_last_of ('/');
-	if (slash == std::string::npos)
-		return {};
-	return slash == 0 ? std::string ("/") : path.substr (0, slash);
-}
-
-std::string nameOf (const std::string& path)
-{
-	const auto slash = path.find_last_of ('/');
-	return slash == std::string::npos ? path : path.substr (slash + 1);
-}
-
-bool endsWith (const std::string& text, const char* suffix)
-{
-	const size_t n = std::strlen (suffix);
-	return text.size () > n && text.compare (text.size () - n, n, suffix) == 0;
-}
-
 void recordModule ()
 {
 	if (moduleHandle != nullptr)
 		return;
-	Dl_info info {};
-	if (dladdr (&kModuleAnchor, &info) == 0 || info.dli_fname == nullptr || *info.dli_fname == 0)
+	const std::string file = Steinberg::loadedModuleFile ();
+	if (file.empty ())
 		return;
-	std::string file = info.dli_fname;
-	if (char* resolved = realpath (info.dli_fname, nullptr))
-	{
-		file = resolved;
-		std::free (resolved);
-	}
-	const std::string folder = parentOf (file);
-	const std::string contents = parentOf (folder);
-	const std::string bundle = parentOf (contents);
-	const std::string path = (nameOf (contents) == "Contents" && endsWith (nameOf (bundle), ".vst3")) ? bundle : folder;
+	const std::string path = Steinberg::bundlePathOfModuleFile (file);
 	// A path that does not fit is left out rather than cut into a wrong one.
 	if (path.size () < sizeof (gPath))
 		std::memcpy (gPath, path.c_str (), path.size () + 1);
 
 	// The host holds the module open; this handle is only for reading it, so the extra
 	// reference dlopen takes is given back at once.
-	if (void* handle = dlopen (info.dli_fname, RTLD_LAZY | RTLD_NOLOAD))
+	if (void* handle = dlopen (file.c_str (), RTLD_LAZY | RTLD_NOLOAD))
 	{
 		moduleHandle = handle;
 		dlclose (handle);
