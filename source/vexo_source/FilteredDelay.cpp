@@ -176,21 +176,13 @@ bool CFilteredDelay::joystickControlChange(float, float, float, float, float, fl
 bool CFilteredDelay::processTessivaAudioBuffer(float* pIn, float* pOut, unsigned int, unsigned int,
                                                unsigned int uNumFrames)
 {
-    if (pIn && pOut && uNumFrames > 0)
-        std::memmove(pOut, pIn, sizeof(float) * uNumFrames);
+    copyAudioBlock(pIn, pOut, uNumFrames);
     return true;
 }
 
 bool CFilteredDelay::processVSTAudioBuffer(float** ppIn, float** ppOut, unsigned int uNumChannels, int nNumFrames)
 {
-    if (!ppIn || !ppOut || nNumFrames <= 0 || uNumChannels == 0)
-        return true;
-    const std::size_t bytes = sizeof(float) * static_cast<std::size_t>(nNumFrames);
-    if (ppIn[0] && ppOut[0])
-        std::memmove(ppOut[0], ppIn[0], bytes);
-    // Only arrays that hold a second channel are looked at for one.
-    if (uNumChannels >= 2 && ppIn[1] && ppOut[1])
-        std::memmove(ppOut[1], ppIn[1], bytes);
+    copyAudioChannels(ppIn, ppOut, uNumChannels, nNumFrames);
     return true;
 }
 

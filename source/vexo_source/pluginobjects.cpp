@@ -264,3 +264,23 @@ void CBiQuad::flushDelays()
     m_f_y1 = 0.0f;
     m_f_y2 = 0.0f;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Pass-through block copies
+
+void copyAudioBlock(const float* pIn, float* pOut, unsigned int uNumFrames)
+{
+    if (pIn && pOut && uNumFrames > 0)
+        std::memmove(pOut, pIn, sizeof(float) * uNumFrames);
+}
+
+void copyAudioChannels(float** ppIn, float** ppOut, unsigned int uNumChannels, int nNumFrames)
+{
+    if (!ppIn || !ppOut || nNumFrames <= 0 || uNumChannels == 0)
+        return;
+    const std::size_t bytes = sizeof(float) * static_cast<std::size_t>(nNumFrames);
+    if (ppIn[0] && ppOut[0])
+        std::memmove(ppOut[0], ppIn[0], bytes);
+    if (uNumChannels >= 2 && ppIn[1] && ppOut[1])
+        std::memmove(ppOut[1], ppIn[1], bytes);
+}

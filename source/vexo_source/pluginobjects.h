@@ -229,6 +229,14 @@ inline float dLinTerp(float x1, float x2, float y1, float y2, float x)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Pass-through block copies, for the block operations of effects that process frame by frame.
+// uNumFrames consecutive floats from pIn to pOut (the two may overlap); nothing for null buffers.
+void copyAudioBlock(const float* pIn, float* pOut, unsigned int uNumFrames);
+// nNumFrames samples of channel 0, and of channel 1 when both arrays hold a second buffer
+// (non-null); only arrays of two or more channels are looked at for one.
+void copyAudioChannels(float** ppIn, float** ppOut, unsigned int uNumChannels, int nNumFrames);
+
+// ---------------------------------------------------------------------------------------------
 // Further building blocks (envelope detector, wavetable oscillator, joystick program,
 // WAV-file reader) live in their own headers in this folder; include them below.
 // --- building-block headers: begin ---
