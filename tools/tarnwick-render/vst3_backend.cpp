@@ -3,18 +3,15 @@
 // process in blocks; control changes travel as the block's parameter changes and presets as
 // the program-change parameter ("Factory Presets").
 #include "backend.h"
+#include "vst3module.h"
 
 #include "pluginterfaces/base/funknown.h"
-#include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
-#include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 #include "pluginterfaces/vst/vstspeaker.h"
-
-#include <dlfcn.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -61,24 +58,6 @@ public:
     }
     uint32 PLUGIN_API addRef() override { return 1; }
     uint32 PLUGIN_API release() override { return 1; }
-};
-
-class CHost final : public CStatic<IHostApplication> {
-public:
-    tresult PLUGIN_API getName(String128 name) override
-    {
-        const char* text = "tarnwick-render";
-        int i = 0;
-        for (; text[i]; ++i)
-            name[i] = static_cast<char16>(text[i]);
-        name[i] = 0;
-        return kResultOk;
-    }
-    tresult PLUGIN_API createInstance(TUID, TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return kNotImplemented;
-    }
 };
 
 class CQueue final : public CStatic<IParamValueQueue> {
@@ -134,10 +113,6 @@ private:
     std::vector<CQueue> m_Queues;
 };
 
-using GetFactoryProc = IPluginFactory*(PLUGIN_API*)();
-using ModuleEntryProc = bool (*)(void*);
-using ModuleExitProc = bool (*)();
-
 // Effect controls are the automatable parameters other than bypass, program change, read-only
 // ones and the plug-in's own fixed IDs from 0x800 up (MIDI, bypass, buttons, joystick).
 bool isEffectControl(const ParameterInfo& info)
@@ -167,56 +142,15 @@ public:
             m_pProcessor->release();
         if (m_pController)
             m_pController->release();
-        if (m_pFactory)
-            m_pFactory->release();
-        if (m_pHandle) {
-            if (auto exitProc = reinterpret_cast<ModuleExitProc>(dlsym(m_pHandle, "ModuleExit")))
-                exitProc();
-            dlclose(m_pHandle);
-        }
+        // The module goes last (it is the first member).
     }
 
     // Loads the module and creates, initialises and describes the plug-in; false with sError.
     bool load(std::string& sError)
     {
-        std::string name = m_sBundle;
-        while (name.size() > 1 && name.back() == '/')
-            name.pop_back();
-        const size_t slash = name.find_last_of('/');
-        std::string stem = slash == std::string::npos ? name : name.substr(slash + 1);
-        if (stem.size() > 5 && stem.compare(stem.size() - 5, 5, ".vst3") == 0)
-            stem.resize(stem.size() - 5);
-        const std::string so = name + "/Contents/x86_64-linux/" + stem + ".so";
-        m_pHandle = dlopen(so.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!m_pHandle) {
-            const char* pError = dlerror();
-            sError = "cannot load " + so + ": " + (pError ? pError : "unknown error");
+        if (!m_Module.load(m_sBundle, sError))
             return false;
-        }
-        auto entry = reinterpret_cast<ModuleEntryProc>(dlsym(m_pHandle, "ModuleEntry"));
-        auto getFactory = reinterpret_cast<GetFactoryProc>(dlsym(m_pHandle, "GetPluginFactory"));
-        if (!entry || !getFactory || !entry(m_pHandle)) {
-            sError = so + " is no VST 3 module (or its entry failed)";
-            dlclose(m_pHandle);
-            m_pHandle = nullptr;
-            return false;
-        }
-        m_pFactory = getFactory();
-        if (!m_pFactory) {
-            sError = so + " has no plug-in factory";
-            return false;
-        }
-
-        for (int32 i = 0; i < m_pFactory->countClasses() && !m_pComponent; ++i) {
-            PClassInfo info;
-            if (m_pFactory->getClassInfo(i, &info) != kResultOk || std::strcmp(info.category, kVstAudioEffectClass) != 0)
-                continue;
-            void* obj = nullptr;
-            if (m_pFactory->createInstance(info.cid, IComponent::iid, &obj) == kResultOk && obj) {
-                m_pComponent = static_cast<IComponent*>(obj);
-                m_sName = info.name;
-            }
-        }
+        m_pComponent = m_Module.createAudioEffect(&m_sName).take();
         if (!m_pComponent) {
             sError = m_sBundle + " offers no audio effect";
             return false;
@@ -363,15 +297,14 @@ public:
     }
 
 private:
+    TarnwickTools::CVst3Module m_Module;
     std::string m_sBundle;
     std::string m_sName;
-    void* m_pHandle = nullptr;
-    IPluginFactory* m_pFactory = nullptr;
     IComponent* m_pComponent = nullptr;
     IAudioProcessor* m_pProcessor = nullptr;
     IEditController* m_pController = nullptr;
     bool m_bActive = false;
-    CHost m_Host;
+    TarnwickTools::CHostApplication m_Host {"tarnwick-render"};
     CChanges m_Changes;
     ProcessContext m_Context {};
     std::vector<ParameterInfo> m_Controls;

@@ -3,16 +3,10 @@
 // Xvfb server) and writes what the window shows to a PNG file.
 //
 //   tarnwick-screenshot [--plugin <bundle.vst3>] [--preset <name>] --out <file.png>
+#include "vst3module.h"
 #include "x11host.h"
 
-#include "pluginterfaces/base/funknown.h"
-#include "pluginterfaces/base/ipluginbase.h"
-#include "pluginterfaces/vst/ivstaudioprocessor.h"
-#include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
-#include "pluginterfaces/vst/ivsthostapplication.h"
-
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,33 +17,6 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 namespace {
-
-class CHost final : public IHostApplication {
-public:
-    tresult PLUGIN_API getName(String128 name) override
-    {
-        const char* text = "tarnwick-screenshot";
-        int i = 0;
-        for (; text[i]; ++i)
-            name[i] = static_cast<char16>(text[i]);
-        name[i] = 0;
-        return kResultOk;
-    }
-    tresult PLUGIN_API createInstance(TUID, TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return kNotImplemented;
-    }
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
-    {
-        QUERY_INTERFACE(iid, obj, FUnknown::iid, IHostApplication)
-        QUERY_INTERFACE(iid, obj, IHostApplication::iid, IHostApplication)
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-};
 
 std::string toUtf8(const char16* text)
 {
@@ -106,43 +73,20 @@ int main(int argc, char** argv)
     }
     if (out.empty() || bundle.empty())
         return fail("need --out (and --plugin when no bundle was built with the tool)");
-    while (bundle.size() > 1 && bundle.back() == '/')
-        bundle.pop_back();
 
     // A private X server, so that nothing on a desktop covers or moves the window.
     TarnwickX11::CXvfb xvfb;
     if (!xvfb.start() && !std::getenv("DISPLAY"))
         return fail("no X server: install Xvfb (package xvfb)");
 
-    const std::string name = bundle.substr(bundle.find_last_of('/') + 1);
-    const std::string library =
-        bundle + "/Contents/x86_64-linux/" + name.substr(0, name.size() > 5 ? name.size() - 5 : name.size()) + ".so";
-    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
-        return fail("cannot load " + library + ": " + dlerror());
-    using ModuleEntryFunc = bool (*)(void*);
-    using ModuleExitFunc = bool (*)();
-    auto entry = reinterpret_cast<ModuleEntryFunc>(dlsym(handle, "ModuleEntry"));
-    auto exit = reinterpret_cast<ModuleExitFunc>(dlsym(handle, "ModuleExit"));
-    auto getFactory = reinterpret_cast<IPluginFactory* (*)()>(dlsym(handle, "GetPluginFactory"));
-    if (!entry || !exit || !getFactory || !entry(handle)) {
-        dlclose(handle);
-        return fail(library + " is not a VST 3 module");
-    }
-
     int result = 0;
     {
-        IPtr<IPluginFactory> factory(getFactory(), false);
-        IPtr<IComponent> component;
-        for (int32 i = 0; factory && i < factory->countClasses() && !component; ++i) {
-            PClassInfo info {};
-            if (factory->getClassInfo(i, &info) != kResultOk || std::strcmp(info.category, kVstAudioEffectClass) != 0)
-                continue;
-            void* obj = nullptr;
-            if (factory->createInstance(info.cid, IComponent::iid, &obj) == kResultOk)
-                component = owned(static_cast<IComponent*>(obj));
-        }
-        CHost host;
+        TarnwickTools::CVst3Module module;
+        std::string error;
+        if (!module.load(bundle, error))
+            return fail(error);
+        IPtr<IComponent> component = module.createAudioEffect();
+        TarnwickTools::CHostApplication host("tarnwick-screenshot");
         FUnknownPtr<IEditController> controller(component);
         if (!component || component->initialize(&host) != kResultOk || !controller) {
             result = fail("no effect with an edit controller in " + bundle);
@@ -174,8 +118,6 @@ int main(int argc, char** argv)
             component->terminate();
         }
     }
-    exit();
-    dlclose(handle);
     if (result == 0)
         std::printf("Screenshot of the editor: %s\n", out.c_str());
     return result;
