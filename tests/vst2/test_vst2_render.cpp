@@ -1,44 +1,23 @@
 // tarnwick-render through the VST 2.4 plug-in file, loaded as a VST 2.4 host loads it, gives the
 // same audio as through the VST 3 bundle, for the same preset, controls, rate and block size.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
+#include "rendertool.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Files of this process only: other test runs may render at the same time.
 std::string tempFile(const std::string& name)
 {
-    return ::testing::TempDir() + "tarnwick-render-vst2-" + std::to_string(getpid()) + "-" + name;
+    return TestHost::tempFile("tarnwick-render-vst2", name);
 }
 
-std::vector<char> readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using TestHost::readFile;
 
-// Runs the tool; answers its exit status and keeps its first output line.
 int render(const std::string& args, std::string& line)
 {
-    const std::string command = std::string(TARNWICK_RENDER) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return -1;
-    char buffer[1024];
-    line.clear();
-    while (std::fgets(buffer, sizeof(buffer), pipe))
-        if (line.empty())
-            line = buffer;
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return TestHost::runTool(TARNWICK_RENDER, args, line);
 }
 
 } // namespace
