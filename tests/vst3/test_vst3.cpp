@@ -3,7 +3,7 @@
 // Audio is checked against the effect run directly, frame by frame, outside the plug-in.
 #include "vst3testhost.h"
 
-#include "StDelayFil.h"
+#include "directeffect.h"
 
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -134,34 +134,11 @@ protected:
     TestHost::CHostContext m_Host;
 };
 
-// The effect outside the plug-in: the reference for what the plug-in's audio must be.
-struct DirectEffect {
-    explicit DirectEffect(int rate)
-    {
-        fx.m_nSampleRate = rate;
-        fx.prepareForPlay();
-    }
-    void set(unsigned int index, double normalized) { fx.setNormalizedParameter(index, static_cast<float>(normalized), false); }
-    void run(const float* inL, const float* inR, float* outL, float* outR, int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            float in[2] = {inL[i], inR[i]};
-            float out[2] = {0.0f, 0.0f};
-            fx.processAudioFrame(in, out, 2, 2);
-            outL[i] = out[0];
-            outR[i] = out[1];
-        }
-    }
-    CStDelayFil fx;
-};
+using TestHost::DirectEffect;
 
 void fillSignal(float* p, int n, int seed)
 {
-    unsigned int s = 12345u + static_cast<unsigned int>(seed);
-    for (int i = 0; i < n; ++i) {
-        s = s * 1664525u + 1013904223u;
-        p[i] = static_cast<float>(static_cast<int>(s >> 9) - (1 << 22)) / static_cast<float>(1 << 23);
-    }
+    TestHost::fillNoise(p, n, 12345u + static_cast<unsigned int>(seed));
 }
 
 int firstNonZero(const float* p, int n)
