@@ -1,6 +1,6 @@
 #include "LogParameter.h"
 
-#include "pluginterfaces/base/ustring.h"
+#include "ParameterCurves.h"
 
 #include <cmath>
 
@@ -18,16 +18,10 @@ LogParameter::LogParameter(const TChar* title, ParamID tag, const TChar* units, 
 : m_dMinPlain(minPlain)
 , m_dMaxPlain(maxPlain)
 {
-    UString(info.title, str16BufferSize(String128)).assign(title);
-    if (units)
-        UString(info.units, str16BufferSize(String128)).assign(units);
-    info.stepCount = stepCount;
+    describeTaperedParameter(info, title, units, stepCount, flags, tag, unitID);
     const ParamValue d = LogParameter::toNormalized(defaultValuePlain);
     info.defaultNormalizedValue = d;
     valueNormalized = d;
-    info.flags = flags;
-    info.id = tag;
-    info.unitId = unitID;
 }
 
 float LogParameter::calcLogPluginValue(float x)
@@ -57,18 +51,15 @@ ParamValue LogParameter::toNormalized(ParamValue plainValue) const
 
 void LogParameter::toString(ParamValue normValue, String128 string) const
 {
-    UString wrapper(string, str16BufferSize(String128));
-    if (!wrapper.printFloat(toPlain(normValue), precision))
-        string[0] = 0;
+    printPlainValue(toPlain(normValue), precision, string);
 }
 
 bool LogParameter::fromString(const TChar* string, ParamValue& normValue) const
 {
-    UString wrapper(const_cast<TChar*>(string), tstrlen(string));
-    double dValue = 0.0;
-    if (!wrapper.scanFloat(dValue))
+    ParamValue plain = 0.0;
+    if (!scanPlainValue(string, plain))
         return false;
-    normValue = toNormalized(dValue);
+    normValue = toNormalized(plain);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "ParameterCurves.h"
 
+#include "pluginterfaces/base/ustring.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -37,6 +39,35 @@ float fastpow2(float p)
     float fResult;
     std::memcpy(&fResult, &uBits, sizeof(fResult));
     return fResult;
+}
+
+void describeTaperedParameter(ParameterInfo& info, const TChar* title, const TChar* units, int32 stepCount,
+                              int32 flags, ParamID tag, UnitID unitID)
+{
+    UString(info.title, str16BufferSize(String128)).assign(title);
+    if (units)
+        UString(info.units, str16BufferSize(String128)).assign(units);
+    info.stepCount = stepCount;
+    info.flags = flags;
+    info.id = tag;
+    info.unitId = unitID;
+}
+
+void printPlainValue(ParamValue plain, int32 precision, String128 string)
+{
+    UString wrapper(string, str16BufferSize(String128));
+    if (!wrapper.printFloat(plain, precision))
+        string[0] = 0;
+}
+
+bool scanPlainValue(const TChar* string, ParamValue& plain)
+{
+    UString wrapper(const_cast<TChar*>(string), tstrlen(string));
+    double dValue = 0.0;
+    if (!wrapper.scanFloat(dValue))
+        return false;
+    plain = dValue;
+    return true;
 }
 
 } // namespace Vava2VOR3

@@ -2,8 +2,6 @@
 
 #include "ParameterCurves.h"
 
-#include "pluginterfaces/base/ustring.h"
-
 namespace Steinberg {
 namespace Vst {
 namespace Vava2VOR3 {
@@ -14,16 +12,10 @@ VoltOctaveParameter::VoltOctaveParameter(const TChar* title, ParamID tag, const 
 : m_dMinPlain(minPlain)
 , m_dMaxPlain(maxPlain)
 {
-    UString(info.title, str16BufferSize(String128)).assign(title);
-    if (units)
-        UString(info.units, str16BufferSize(String128)).assign(units);
-    info.stepCount = stepCount;
+    describeTaperedParameter(info, title, units, stepCount, flags, tag, unitID);
     const ParamValue d = VoltOctaveParameter::toNormalized(defaultValuePlain);
     info.defaultNormalizedValue = d;
     valueNormalized = d;
-    info.flags = flags;
-    info.id = tag;
-    info.unitId = unitID;
 }
 
 float VoltOctaveParameter::calcVoltOctavePluginValue(float x) const
@@ -58,18 +50,15 @@ ParamValue VoltOctaveParameter::toNormalized(ParamValue plainValue) const
 
 void VoltOctaveParameter::toString(ParamValue normValue, String128 string) const
 {
-    UString wrapper(string, str16BufferSize(String128));
-    if (!wrapper.printFloat(toPlain(normValue), precision))
-        string[0] = 0;
+    printPlainValue(toPlain(normValue), precision, string);
 }
 
 bool VoltOctaveParameter::fromString(const TChar* string, ParamValue& normValue) const
 {
-    UString wrapper(const_cast<TChar*>(string), tstrlen(string));
-    double dValue = 0.0;
-    if (!wrapper.scanFloat(dValue))
+    ParamValue plain = 0.0;
+    if (!scanPlainValue(string, plain))
         return false;
-    normValue = toNormalized(dValue);
+    normValue = toNormalized(plain);
     return true;
 }
 
