@@ -32,12 +32,32 @@ void CEnvelopeDetector::prepareForPlay()
     m_fEnvelope = 0.0f;
 }
 
-float CEnvelopeDetector::calcCoefficient(float time_ms) const
+float envelopeCoefficient(float time_ms, float sampleRate_Hz, bool analogTC)
 {
-    const double tc = m_bAnalogTC ? kAnalogTC : kDigitalTC;
-    const float samples = time_ms * m_fSampleRate_Hz;
+    const double tc = analogTC ? kAnalogTC : kDigitalTC;
+    const float samples = time_ms * sampleRate_Hz;
     const double d = static_cast<double>(samples) * 0.001;
     return static_cast<float>(std::exp(tc / d));   // a time of 0 gives exp(-inf) = 0: instant
+}
+
+float envelopeStep(float envelope, float x, float attackCoeff, float releaseCoeff)
+{
+    const float coeff = x > envelope ? attackCoeff : releaseCoeff;
+    float y = coeff * (envelope - x) + x;
+
+    const double wide = y;
+    if(wide > 0.0 && wide < kFlushLimit)
+        y = 0.0f;
+    if(wide < 0.0 && wide > -kFlushLimit)
+        y = 0.0f;
+
+    // fmin/fmax return the number when the other operand is NaN: a NaN envelope becomes 1.
+    return std::fmax(std::fmin(y, 1.0f), 0.0f);
+}
+
+float CEnvelopeDetector::calcCoefficient(float time_ms) const
+{
+    return envelopeCoefficient(time_ms, m_fSampleRate_Hz, m_bAnalogTC);
 }
 
 void CEnvelopeDetector::setAttackTime(float attack_ms)
@@ -65,17 +85,7 @@ float CEnvelopeDetector::detect(float input)
     if(m_uDetectMode == 1 || m_uDetectMode == 2)
         x = x * x;
 
-    const float coeff = x > m_fEnvelope ? m_fAttackCoeff : m_fReleaseCoeff;
-    float y = coeff * (m_fEnvelope - x) + x;
-
-    const double wide = y;
-    if(wide > 0.0 && wide < kFlushLimit)
-        y = 0.0f;
-    if(wide < 0.0 && wide > -kFlushLimit)
-        y = 0.0f;
-
-    // fmin/fmax return the number when the other operand is NaN: a NaN envelope becomes 1.
-    y = std::fmax(std::fmin(y, 1.0f), 0.0f);
+    float y = envelopeStep(m_fEnvelope, x, m_fAttackCoeff, m_fReleaseCoeff);
     m_fEnvelope = y;
 
     if(m_uDetectMode == 2)

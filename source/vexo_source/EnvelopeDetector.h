@@ -2,6 +2,13 @@
 
 #include <cstdint>
 
+// One-pole envelope ballistics, shared with the editor's meter detector: the coefficient for a
+// time constant (analog: 36.7 % of a step left after it; digital: 1 %), and one step of the
+// envelope toward a rectified sample, with attack above and release below, values of magnitude
+// up to FLT_MIN flushed to 0 and the result kept within [0, 1] (a NaN becomes 1).
+float envelopeCoefficient(float time_ms, float sampleRate_Hz, bool analogTC);
+float envelopeStep(float envelope, float x, float attackCoeff, float releaseCoeff);
+
 // Envelope follower with separate attack and release ballistics. Driven one sample at a time from
 // the owner's audio processing; allocates nothing.
 class CEnvelopeDetector

@@ -1,16 +1,10 @@
 #include "TessivaMeterDetector.h"
 
+#include "EnvelopeDetector.h"
+
 #include <cmath>
 
 namespace VSTGUI {
-
-namespace {
-// ln(0.367) and ln(0.01), each as the nearest float: the envelope covers 63.3 % (analog) or
-// 99 % (digital) of a step within the time constant.
-constexpr double kAnalogTC = -1.0023934841156006;
-constexpr double kDigitalTC = -4.605170249938965;
-constexpr double kSmallestNormal = 1.175494351e-38;
-} // namespace
 
 void CTessivaMeterDetector::init(float fSampleRate, float fAttack_ms, float fRelease_ms, bool bAnalogTC,
                                  unsigned int uDetectMode, bool bLogOutput)
@@ -33,11 +27,8 @@ void CTessivaMeterDetector::prepareForPlay()
 
 float CTessivaMeterDetector::coefficient(float fTime_ms) const
 {
-    const double dTC = m_bAnalogTC ? kAnalogTC : kDigitalTC;
-    const float fSteps = fTime_ms * m_fSampleRate_Hz;
-    const double dT = static_cast<double>(fSteps) * 0.001;
-    // A time of 0 gives exp(-inf) = 0: the envelope follows at once.
-    return static_cast<float>(std::exp(dTC / dT));
+    // The effect's envelope detector's ballistics: a time of 0 follows at once.
+    return envelopeCoefficient(fTime_ms, m_fSampleRate_Hz, m_bAnalogTC);
 }
 
 void CTessivaMeterDetector::setAttackTime(float fAttack_ms)
@@ -65,22 +56,7 @@ float CTessivaMeterDetector::detect(float fInput)
     if (m_uDetectMode == 1 || m_uDetectMode == 2)
         x = x * x;
 
-    float y;
-    if (x > m_fEnvelope)
-        y = m_fAttackCoeff * (m_fEnvelope - x) + x;
-    else
-        y = m_fReleaseCoeff * (m_fEnvelope - x) + x;
-
-    const double dY = y;
-    if (dY > 0.0 && dY < kSmallestNormal)
-        y = 0.0f;
-    if (dY > -kSmallestNormal && dY < 0.0)
-        y = 0.0f;
-
-    if (!(y <= 1.0f)) // NaN too
-        y = 1.0f;
-    if (y < 0.0f)
-        y = 0.0f;
+    float y = envelopeStep(m_fEnvelope, x, m_fAttackCoeff, m_fReleaseCoeff);
     m_fEnvelope = y;
 
     if (m_uDetectMode == 2)
