@@ -152,6 +152,54 @@ TEST (CControlEdit, DefaultValueModifierResetsOnlyWithExactlyLeftAndControl)
 	EXPECT_EQ (listener.kinds (), "bve");
 }
 
+TEST (KnobAndSliderKeys, WheelAndArrowsStepByTheWheelIncrementAsOneEdit)
+{
+	RecordingListener listener;
+	CKnob knob (CRect (0, 0, 40, 40), &listener, 1, nullptr, nullptr);
+	CSlider slider (CRect (0, 0, 100, 20), &listener, 2, 0, 80, nullptr, nullptr);
+	for (CControl* c : {static_cast<CControl*> (&knob), static_cast<CControl*> (&slider)})
+	{
+		SCOPED_TRACE (c->getTag ());
+		struct Case
+		{
+			int32_t wheelOrKey; // 0: wheel by +1; else the virtual key
+			bool fine;          // zoom modifier (wheel) or Shift (keys)
+			float expected;     // from 0.5, wheel increment 0.1
+		} cases[] = {
+		    {0, false, 0.6f}, {0, true, 0.51f}, {VKEY_UP, false, 0.6f}, {VKEY_RIGHT, true, 0.51f},
+		    {VKEY_DOWN, false, 0.4f}, {VKEY_LEFT, true, 0.49f},
+		};
+		for (const Case& k : cases)
+		{
+			c->setValueNormalized (0.5f);
+			c->setDirty (false);
+			listener.calls.clear ();
+			if (k.wheelOrKey == 0)
+			{
+				EXPECT_TRUE (c->onWheel (CPoint (), 1.f, k.fine ? CButtonState (CControl::kZoomModifier) : CButtonState ()));
+			}
+			else
+			{
+				VstKeyCode key {};
+				key.virt = static_cast<unsigned char> (k.wheelOrKey);
+				key.modifier = k.fine ? MODIFIER_SHIFT : 0;
+				EXPECT_EQ (c->onKeyDown (key), 1);
+			}
+			EXPECT_NEAR (c->getValueNormalized (), k.expected, 1e-6) << k.wheelOrKey << " " << k.fine;
+			EXPECT_EQ (listener.kinds (), "bve");
+		}
+		// Other keys are not taken; a control without the mouse takes no wheel.
+		listener.calls.clear ();
+		VstKeyCode other {};
+		other.virt = VKEY_RETURN;
+		EXPECT_EQ (c->onKeyDown (other), -1);
+		c->setMouseEnabled (false);
+		EXPECT_FALSE (c->onWheel (CPoint (), 1.f, CButtonState ()));
+		EXPECT_TRUE (listener.calls.empty ());
+		EXPECT_NEAR (c->getValueNormalized (), 0.49f, 1e-6);
+	}
+}
+
 TEST (CButtonStateBits, MasksAndLeftButtonTest)
 {
 	CButtonState s (kLButton | kShift | kDoubleClick);

@@ -156,6 +156,48 @@ void CControl::setDirty (bool val)
 		oldValue = value;
 }
 
+bool CControl::wheelStep (float distance, bool fine)
+{
+	if (!getMouseEnabled ())
+		return false;
+	float v = getValueNormalized ();
+	if (fine)
+		v += 0.1f * distance * getWheelInc ();
+	else
+		v += distance * getWheelInc ();
+	setValueNormalized (v);
+	if (isDirty ())
+	{
+		invalid ();
+		beginEdit ();
+		valueChanged ();
+		endEdit ();
+	}
+	return true;
+}
+
+int32_t CControl::arrowKeyStep (const VstKeyCode& keyCode)
+{
+	float step = 0.f;
+	switch (keyCode.virt)
+	{
+		case VKEY_UP:
+		case VKEY_RIGHT: step = 1.f; break;
+		case VKEY_DOWN:
+		case VKEY_LEFT: step = -1.f; break;
+		default: return -1;
+	}
+	setValueNormalized (getValueNormalized () + step * getWheelInc () * ((keyCode.modifier & MODIFIER_SHIFT) ? 0.1f : 1.f));
+	if (isDirty ())
+	{
+		invalid ();
+		beginEdit ();
+		valueChanged ();
+		endEdit ();
+	}
+	return 1;
+}
+
 //------------------------------------------------------------------------
 // CParamDisplay
 //------------------------------------------------------------------------

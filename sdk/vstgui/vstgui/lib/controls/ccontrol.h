@@ -79,6 +79,12 @@ public:
 	static int32_t kDefaultValueModifier;
 
 protected:
+	// What knobs and sliders do alike with the wheel and the arrow keys: the value moves by the
+	// wheel increment per step (a tenth of it, fine), and a change reaches the listener as one
+	// edit. The key step answers 1 (handled), or -1 for a key other than an arrow.
+	bool wheelStep (float distance, bool fine);
+	int32_t arrowKeyStep (const VstKeyCode& keyCode);
+
 	IControlListener* listener;
 	std::vector<IControlListener*> subListeners;
 	int32_t tag;

@@ -222,45 +222,12 @@ CMouseEventResult CKnob::onMouseMoved (CPoint& where, const CButtonState& button
 
 bool CKnob::onWheel (const CPoint& /*where*/, const float& distance, const CButtonState& buttons)
 {
-	if (!getMouseEnabled ())
-		return false;
-	float v = getValueNormalized ();
-	if (buttons & kZoomModifier)
-		v += 0.1f * distance * getWheelInc ();
-	else
-		v += distance * getWheelInc ();
-	setValueNormalized (v);
-	if (isDirty ())
-	{
-		invalid ();
-		beginEdit ();
-		valueChanged ();
-		endEdit ();
-	}
-	return true;
+	return wheelStep (distance, (buttons & kZoomModifier) != 0);
 }
 
 int32_t CKnob::onKeyDown (VstKeyCode& keyCode)
 {
-	float step = 0.f;
-	switch (keyCode.virt)
-	{
-		case VKEY_UP:
-		case VKEY_RIGHT: step = 1.f; break;
-		case VKEY_DOWN:
-		case VKEY_LEFT: step = -1.f; break;
-		default: return -1;
-	}
-	float v = getValueNormalized () + step * getWheelInc () * ((keyCode.modifier & MODIFIER_SHIFT) ? 0.1f : 1.f);
-	setValueNormalized (v);
-	if (isDirty ())
-	{
-		invalid ();
-		beginEdit ();
-		valueChanged ();
-		endEdit ();
-	}
-	return 1;
+	return arrowKeyStep (keyCode);
 }
 
 //------------------------------------------------------------------------
