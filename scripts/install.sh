@@ -33,4 +33,3 @@ echo "Rendered WAV: $wav"
 # What the editor looks like with that preset, drawn in a window on a private X server.
 png="$root/out/tarnwick-editor.png"
 build/release/tools/tarnwick-screenshot/tarnwick-screenshot --plugin "$bundle" --preset "Crude Verb" --out "$png"
-echo "Editor screenshot: $png"
