@@ -318,25 +318,23 @@ void CPlugIn::setNormalizedParameter(CUICtrl* pCtrl, float fNormalizedValue, boo
     else if (fNormalizedValue > 1.0f)
         fNormalizedValue = 1.0f;
     const float fPlain = calcDisplayVariable(pCtrl->fLowLimit, pCtrl->fHighLimit, fNormalizedValue);
+    // An int control rounds half up here; a plain value (setParameterValue) truncates.
+    applyPlainValue(pCtrl, fPlain, bApplyDirectly, std::floor(static_cast<double>(fPlain) + 0.5));
+}
 
+// The one place a plain value reaches a control's variable (or its smoothing target), for both
+// setters. dIntValue is what an int control takes: the setters round it differently.
+void CPlugIn::applyPlainValue(CUICtrl* pCtrl, float fPlain, bool bApplyDirectly, double dIntValue)
+{
     switch (pCtrl->uUserDataType) {
     case intData:
         if (!pCtrl->pIntVariable)
             return;
-        *pCtrl->pIntVariable = toIntSaturated(std::floor(static_cast<double>(fPlain) + 0.5));
+        *pCtrl->pIntVariable = toIntSaturated(dIntValue);
         break;
     case floatData:
-        if (!pCtrl->pFloatVariable)
-            return;
-        if (pCtrl->bEnableParamSmoothing && !bApplyDirectly) {
-            pCtrl->fSmoothingTarget = fPlain;
-            wakeSmoothing();
-        } else {
-            writeDirect(pCtrl, fPlain);
-        }
-        break;
     case doubleData:
-        if (!pCtrl->pDoubleVariable)
+        if (pCtrl->uUserDataType == floatData ? !pCtrl->pFloatVariable : !pCtrl->pDoubleVariable)
             return;
         if (pCtrl->bEnableParamSmoothing && !bApplyDirectly) {
             pCtrl->fSmoothingTarget = fPlain;
@@ -405,46 +403,9 @@ void CPlugIn::setParameterValue(CUICtrl* pCtrl, float fValue)
     if (!pCtrl || !std::isfinite(fValue))
         return;
     fValue = clampToLimits(*pCtrl, fValue);
-
-    switch (pCtrl->uUserDataType) {
-    case intData:
-        if (!pCtrl->pIntVariable)
-            return;
-        *pCtrl->pIntVariable = toIntSaturated(std::trunc(static_cast<double>(fValue)));
-        break;
-    case floatData:
-        if (!pCtrl->pFloatVariable)
-            return;
-        if (pCtrl->bEnableParamSmoothing) {
-            pCtrl->fSmoothingTarget = fValue;
-            wakeSmoothing();
-        } else {
-            writeDirect(pCtrl, fValue);
-        }
-        break;
-    case doubleData:
-        if (!pCtrl->pDoubleVariable)
-            return;
-        if (pCtrl->bEnableParamSmoothing) {
-            pCtrl->fSmoothingTarget = fValue;
-            wakeSmoothing();
-        } else {
-            writeDirect(pCtrl, fValue);
-        }
-        break;
-    case UINTData: {
-        if (!pCtrl->pUINTVariable)
-            return;
-        const unsigned int uValue = toUnsignedSaturated(std::floor(static_cast<double>(fValue) + 0.5));
-        if (uValue == *pCtrl->pUINTVariable)
-            return;
-        *pCtrl->pUINTVariable = uValue;
-        break;
-    }
-    default:
-        return;
-    }
-    userInterfaceChange(static_cast<int>(pCtrl->uControlId));
+    // No flag to bypass smoothing here: a caller that wants the variable itself set clears the
+    // control's smoothing flag around the call.
+    applyPlainValue(pCtrl, fValue, false, std::trunc(static_cast<double>(fValue)));
 }
 
 float CPlugIn::getParameterValue(unsigned int uIndex) const

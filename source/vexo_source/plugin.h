@@ -163,6 +163,7 @@ private:
     bool stepSmoothedControl(CUICtrl* pUICtrl);
     void stepJoystick();
     void writeDirect(CUICtrl* pUICtrl, float fValue);
+    void applyPlainValue(CUICtrl* pUICtrl, float fPlain, bool bApplyDirectly, double dIntValue);
     void writeJoystickAxis(CUICtrl& axis, float fValue, bool bApplyDirectly);
     void sendJoystickMix();
     void processOtherMessage(unsigned int uMessage, PROCESS_INFO& processInfo); // every code but 2
