@@ -5,18 +5,16 @@
 // Prints a/c (target <= 1.5), b/a (target <= 3) and b/d after the runs.
 #include "StDelayFil.h"
 
+#include "../framereporter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace {
 
@@ -276,64 +274,14 @@ BENCHMARK(BM_TarnwickGliding)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 BENCHMARK(BM_BaselineLoop)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 BENCHMARK(BM_BaselineLoopGliding)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 
-// Keeps ns per frame of every repetition of each benchmark and prints the medians and their
-// ratios at the end (the machine may be busy: medians of interleaved repetitions hold up).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter()
-        : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular)
-    {
-    }
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
-                continue;
-            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            nsPerFrame[run.run_name.function_name].push_back(seconds * 1e9 / kBlock);
-        }
-    }
-    double median(const char* name) const
-    {
-        const auto it = nsPerFrame.find(name);
-        if (it == nsPerFrame.end() || it->second.empty())
-            return 0.0;
-        std::vector<double> v = it->second;
-        std::sort(v.begin(), v.end());
-        const size_t n = v.size();
-        return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-    }
-    std::map<std::string, std::vector<double>> nsPerFrame;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Unless told otherwise: seven repetitions of each, interleaved at random.
-    std::vector<char*> args(argv, argv + argc);
-    bool bRepetitionsGiven = false, bInterleavingGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        bRepetitionsGiven |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-        bInterleavingGiven |= std::strncmp(argv[i], "--benchmark_enable_random_interleaving", 38) == 0;
-    }
-    char repetitions[] = "--benchmark_repetitions=7";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    if (!bRepetitionsGiven)
-        args.push_back(repetitions);
-    if (!bInterleavingGiven)
-        args.push_back(interleaving);
-    int nArgs = static_cast<int>(args.size());
-    args.push_back(nullptr);
-
-    benchmark::Initialize(&nArgs, args.data());
-    if (benchmark::ReportUnrecognizedArguments(nArgs, args.data()))
+    // Seven interleaved repetitions of each unless told otherwise; every run is one block.
+    CFrameReporter reporter([](const benchmark::BenchmarkReporter::Run&) { return kBlock; });
+    if (!runInterleavedBenchmarks(argc, argv, 7, reporter))
         return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
 
     const double a = reporter.median("BM_TarnwickAtRest");
     const double b = reporter.median("BM_TarnwickGliding");

@@ -12,21 +12,19 @@
 
 #include "StDelayFil.h"
 
+#include "../framereporter.h"
+
 #include "pluginterfaces/vst/ivstevents.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -167,56 +165,6 @@ void BM_Processor(benchmark::State& state)
 
 const int kBlockSizes[] = {32, 256, 1024};
 
-// Keeps ns per frame of every repetition of each benchmark, for the medians and the fastest
-// repetitions printed with the processor's overhead over the bare loop at the end.
-class OverheadReporter : public benchmark::ConsoleReporter {
-public:
-    OverheadReporter()
-        : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular)
-    {
-    }
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
-                continue;
-            // The block size is the first argument of every benchmark here.
-            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-            const int nFrames = std::atoi(run.run_name.args.c_str());
-            if (nFrames <= 0)
-                continue;
-            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            nsPerFrame[name].push_back(seconds * 1e9 / nFrames);
-        }
-    }
-
-    double median(const std::string& name) const
-    {
-        std::vector<double> v = repetitions(name);
-        if (v.empty())
-            return 0.0;
-        std::sort(v.begin(), v.end());
-        const size_t n = v.size();
-        return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-    }
-
-    double fastest(const std::string& name) const
-    {
-        const std::vector<double> v = repetitions(name);
-        return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
-    }
-
-    std::vector<double> repetitions(const std::string& name) const
-    {
-        const auto it = nsPerFrame.find(name);
-        return it == nsPerFrame.end() ? std::vector<double>() : it->second;
-    }
-
-    std::map<std::string, std::vector<double>> nsPerFrame;
-};
-
 } // namespace
 
 BENCHMARK(BM_BareEffect)->Arg(32)->Arg(256)->Arg(1024)->MinTime(0.1);
@@ -231,32 +179,16 @@ BENCHMARK(BM_Processor)
 
 int main(int argc, char** argv)
 {
-    // Unless told otherwise: nine repetitions of each, interleaved at random.
-    std::vector<char*> args(argv, argv + argc);
-    bool bRepetitionsGiven = false, bInterleavingGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        bRepetitionsGiven |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-        bInterleavingGiven |= std::strncmp(argv[i], "--benchmark_enable_random_interleaving", 38) == 0;
-    }
-    char repetitions[] = "--benchmark_repetitions=9";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    if (!bRepetitionsGiven)
-        args.push_back(repetitions);
-    if (!bInterleavingGiven)
-        args.push_back(interleaving);
-    int nArgs = static_cast<int>(args.size());
-    args.push_back(nullptr);
-
-    benchmark::Initialize(&nArgs, args.data());
-    if (benchmark::ReportUnrecognizedArguments(nArgs, args.data()))
+    // Nine interleaved repetitions of each unless told otherwise. The block size is the first
+    // argument of every benchmark here.
+    CFrameReporter reporter(
+        [](const benchmark::BenchmarkReporter::Run& run) { return std::atoi(run.run_name.args.c_str()); });
+    if (!runInterleavedBenchmarks(argc, argv, 9, reporter))
         return 1;
-    OverheadReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
 
-    using Statistic = double (OverheadReporter::*)(const std::string&) const;
-    const std::pair<const char*, Statistic> statistics[] = {{"medians", &OverheadReporter::median},
-                                                            {"fastest repetitions", &OverheadReporter::fastest}};
+    using Statistic = double (CFrameReporter::*)(const std::string&) const;
+    const std::pair<const char*, Statistic> statistics[] = {{"medians", &CFrameReporter::median},
+                                                            {"fastest repetitions", &CFrameReporter::fastest}};
     for (const auto& statistic : statistics) {
         std::printf("\nns per stereo frame (%s) and the processor's overhead:\n", statistic.first);
         std::printf("  block   bare    with context         without context\n");
