@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev valgrind
   libgtest-dev libgmock-dev libbenchmark-dev
   juce-modules-source-data
   libsndfile1-dev sox

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the packages, builds and runs every test: the Release build, the AddressSanitizer +
+# Installs the packages, builds and runs every test: the Release build, a render through the built
+# plug-in under valgrind, the core-only and no-editor configurations, the AddressSanitizer +
 # UndefinedBehaviorSanitizer build, the ThreadSanitizer stress tests, the fuzz targets for a bounded
 # time, and a short benchmark run (figures only, never a pass/fail).
 set -euo pipefail
@@ -17,6 +18,27 @@ step "Release build and tests"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release -j "$jobs" --timeout 600
+
+step "The shipped binaries under valgrind: a short render with a preset through each face"
+render_under_valgrind() {
+  valgrind -q --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
+    build/release/tools/tarnwick-render/tarnwick-render "$@" \
+    --preset "Crude Verb" --seconds 1 --out build/release/valgrind-render.wav Delay=300
+}
+render_under_valgrind --plugin build/release/source/vst_source/Tarnwick.vst3
+render_under_valgrind --via vst2 --plugin build/release/source/vst_source/vst2/Tarnwick/Tarnwick.so
+
+step "Core-only configuration (no SDK): build and its tests"
+cmake -S . -B build/core -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARNWICK_PLUGIN=OFF \
+      -DTARNWICK_TOOLS=OFF -DTARNWICK_BENCH=OFF -DTARNWICK_JUCE_HOST=OFF
+cmake --build build/core -j "$jobs"
+ctest --test-dir build/core -j "$jobs" --timeout 600
+
+step "Configuration without the editor: build and its tests"
+cmake -S . -B build/noeditor -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARNWICK_EDITOR=OFF \
+      -DTARNWICK_BENCH=OFF -DTARNWICK_JUCE_HOST=OFF
+cmake --build build/noeditor -j "$jobs"
+ctest --test-dir build/noeditor -j "$jobs" --timeout 600
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
