@@ -53,7 +53,7 @@
 //   treats as the bypass switch; unit is the path of unit IDs from the top down to the
 //   parameter's unit, joined by "/", or "-" for the root unit.
 //
-// render: writes the WAV file (32-bit float, 2 channels, the 44-byte header), then key lines
+// render: writes the WAV file (32-bit float, 2 channels), then key lines
 //   out: <absolute path>   sample_rate: <Hz>   block: <frames>   frames: <n>
 //   latency_samples: <n>   tail_seconds: <s, inf for an infinite tail>   non_finite_samples: <n>
 //   The plug-in is prepared at the rate and block size (realtime mode, 32-bit, a process context
@@ -82,7 +82,7 @@
 // A crash prints "tarnwick-juce-host: error: crashed with signal <n>" and then ends the process
 // with that signal, as an unhandled crash would.
 
-#include "wavfile.h"
+#include "wavio.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -568,37 +568,37 @@ void requireStereo (juce::AudioPluginInstance& instance)
 int runRender (const COptions& options)
 {
 	// Files first: a bad input or an unwritable output fails before the plug-in is touched.
-	jucehost::CWavAudio input;
+	DecodedAudio input;
 	const bool bHaveInput = !options.m_sIn.empty ();
 	if (bHaveInput)
 	{
 		std::string error;
-		if (!jucehost::readWavFile (options.m_sIn, input, error))
-			fail (kExitFile, "cannot read " + options.m_sIn + ": " + error);
-		if (input.m_Channels.size () > 2)
-			fail (kExitFile, options.m_sIn + " has " + std::to_string (input.m_Channels.size ()) +
+		if (!readAudioFile (options.m_sIn, input, error))
+			fail (kExitFile, error);
+		if (input.channels.size () > 2)
+			fail (kExitFile, options.m_sIn + " has " + std::to_string (input.channels.size ()) +
 			                     " channels; give a mono or stereo file");
-		if (options.m_uRate.has_value () && *options.m_uRate != input.m_uSampleRate)
-			fail (kExitUsage, options.m_sIn + " is at " + std::to_string (input.m_uSampleRate) +
+		if (options.m_uRate.has_value () && *options.m_uRate != static_cast<uint32_t> (input.sampleRate))
+			fail (kExitUsage, options.m_sIn + " is at " + std::to_string (input.sampleRate) +
 			                      " Hz but --rate asks for " + std::to_string (*options.m_uRate) + " Hz");
 	}
-	const uint32_t uRate = options.m_uRate.value_or (bHaveInput ? input.m_uSampleRate : kDefaultRate);
+	const uint32_t uRate = options.m_uRate.value_or (bHaveInput ? static_cast<uint32_t> (input.sampleRate) : kDefaultRate);
 	uint64_t uFrames = uRate;
 	if (options.m_dSeconds.has_value ())
 	{
 		const double dFrames = std::round (*options.m_dSeconds * uRate);
-		if (dFrames > static_cast<double> (jucehost::CWavWriter::maxFrames (2)))
+		if (dFrames > static_cast<double> (FloatWavWriter::maxFrames (2)))
 			fail (kExitUsage, "--seconds: too long for a WAV file");
 		uFrames = static_cast<uint64_t> (dFrames);
 	}
 	else if (bHaveInput)
 		uFrames = input.frames ();
 
-	jucehost::CWavWriter writer;
+	FloatWavWriter writer;
 	{
 		std::string error;
-		if (!writer.open (options.m_sOut, uRate, 2, error))
-			fail (kExitFile, "cannot write " + options.m_sOut + ": " + error);
+		if (!writer.open (options.m_sOut, static_cast<int> (uRate), 2, error))
+			fail (kExitFile, error);
 	}
 
 	juce::VST3PluginFormat format;
@@ -625,7 +625,7 @@ int runRender (const COptions& options)
 			float* pInput = buffer.getWritePointer (nChannel);
 			if (bHaveInput && uDone < input.frames ())
 			{
-				const auto& source = input.m_Channels[input.m_Channels.size () == 1 ? 0 : static_cast<size_t> (nChannel)];
+				const auto& source = input.channels[input.channels.size () == 1 ? 0 : static_cast<size_t> (nChannel)];
 				const auto uCount = std::min<uint64_t> (static_cast<uint64_t> (n), input.frames () - uDone);
 				std::copy_n (source.data () + uDone, uCount, pInput);
 			}
@@ -642,7 +642,7 @@ int runRender (const COptions& options)
 				uNonFinite += std::isfinite (pOutput[i]) ? 0 : 1;
 		std::string error;
 		if (!writer.write (pOutputs, static_cast<size_t> (n), error))
-			fail (kExitFile, "cannot write " + options.m_sOut + ": " + error);
+			fail (kExitFile, error);
 		uDone += static_cast<uint64_t> (n);
 	}
 	const int nLatency = instance->getLatencySamples ();
@@ -651,7 +651,7 @@ int runRender (const COptions& options)
 	{
 		std::string error;
 		if (!writer.finish (error))
-			fail (kExitFile, "cannot write " + options.m_sOut + ": " + error);
+			fail (kExitFile, error);
 	}
 
 	printKey ("out", juce::File::getCurrentWorkingDirectory ()
