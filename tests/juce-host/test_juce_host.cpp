@@ -2,7 +2,7 @@
 // bundle, and, through the probe plug-in (whose output and state are known by hand), what it scans,
 // lists, renders and round-trips. Every run has no display.
 #include "jucehosttool.h"
-#include "wavfile.h"
+#include "wavio.h"
 
 #ifdef PROBE_BUNDLE
 #include "probeids.h"
@@ -99,6 +99,7 @@ TEST (JuceHostArguments, BadArgumentsAreRefusedWithTheUsageAndExitCode2)
 	    {"render", b, "--out", "a.wav", "--block", "-5"},
 	    {"render", b, "--out", "a.wav", "--seconds", "-1"},
 	    {"render", b, "--out", "a.wav", "--seconds", "inf"},
+	    {"render", b, "--out", "a.wav", "--seconds", "1e9"}, // more than a WAV file holds
 	    {"render", b, "--out", "a.wav", "--program", "x"},
 	    {"render", b, "--out", "a.wav", "--param", "Gain"},
 	    {"render", b, "--out", "a.wav", "--param", "=0.5"},
@@ -181,11 +182,13 @@ TEST (JuceHostRender, ReportsFilesItCannotReadOrWriteBeforeLoadingAnything)
 	struct Case
 	{
 		std::vector<std::string> args;
-		const char* message;
+		std::string message;
 	};
 	const std::vector<Case> cases = {
-	    {{"render", b, "--out", scratch.path ("o.wav"), "--in", scratch.path ("missing.wav")}, "cannot read"},
-	    {{"render", b, "--out", scratch.path ("o.wav"), "--in", scratch.path ("garbage.wav")}, "no format chunk"},
+	    {{"render", b, "--out", scratch.path ("o.wav"), "--in", scratch.path ("missing.wav")},
+	     "cannot read " + scratch.path ("missing.wav") + ": "},
+	    {{"render", b, "--out", scratch.path ("o.wav"), "--in", scratch.path ("garbage.wav")},
+	     "cannot read " + scratch.path ("garbage.wav") + ": "},
 	    {{"render", b, "--out", scratch.path ("no-such-folder/o.wav"), "--impulse"}, "cannot write"},
 	};
 	for (const auto& c : cases)
@@ -250,11 +253,11 @@ std::string probeStateHex (double gain, double mode, double bypass)
 	return hex;
 }
 
-jucehost::CWavAudio readOutput (const std::string& path)
+DecodedAudio readOutput (const std::string& path)
 {
-	jucehost::CWavAudio audio;
+	DecodedAudio audio;
 	std::string error;
-	EXPECT_TRUE (jucehost::readWavFile (path, audio, error)) << error;
+	EXPECT_TRUE (readAudioFile (path, audio, error)) << error;
 	return audio;
 }
 
@@ -340,10 +343,10 @@ TEST (JuceHostProbe, RenderAppliesProgramThenParametersFromTheFirstFrame)
 		EXPECT_EQ (keyValue (r.m_sOut, "non_finite_samples"), "0");
 
 		const auto audio = readOutput (out);
-		EXPECT_EQ (audio.m_uSampleRate, 1000u);
+		EXPECT_EQ (audio.sampleRate, 1000);
 		std::vector<float> expected (10, 0.0f);
 		expected[0] = c.firstSample;
-		EXPECT_EQ (audio.m_Channels, (std::vector<std::vector<float>> {expected, expected}));
+		EXPECT_EQ (audio.channels, (std::vector<std::vector<float>> {expected, expected}));
 	}
 }
 
@@ -375,7 +378,7 @@ TEST (JuceHostProbe, RenderRunsAnInputFileThroughInBlocksAndPadsWithSilence)
 			for (int ch = 0; ch < c.channels; ++ch)
 				channels[static_cast<size_t> (ch)][static_cast<size_t> (k)] = (ch == 0 ? 1.0f : -1.0f) * (static_cast<float> (k) / 64.0f - 1.0f);
 		{
-			jucehost::CWavWriter writer;
+			FloatWavWriter writer;
 			std::string error;
 			ASSERT_TRUE (writer.open (in, 1000, c.channels, error)) << error;
 			std::vector<const float*> pointers;
@@ -397,7 +400,7 @@ TEST (JuceHostProbe, RenderRunsAnInputFileThroughInBlocksAndPadsWithSilence)
 			for (int k = 0; k < std::min (c.frames, c.expectedFrames); ++k)
 				expected[static_cast<size_t> (ch)][static_cast<size_t> (k)] =
 				    0.5f * channels[static_cast<size_t> (c.channels == 1 ? 0 : ch)][static_cast<size_t> (k)];
-		EXPECT_EQ (readOutput (out).m_Channels, expected);
+		EXPECT_EQ (readOutput (out).channels, expected);
 	}
 }
 
@@ -411,7 +414,7 @@ TEST (JuceHostProbe, RenderRefusesSettingsThePlugInOrTheInputCannotTake)
 		const float zeros[4] = {};
 		const float* pointers[3] = {zeros, zeros, zeros};
 		std::string error;
-		jucehost::CWavWriter writer;
+		FloatWavWriter writer;
 		ASSERT_TRUE (writer.open (in44k, 44100, 1, error) && writer.write (pointers, 4, error) && writer.finish (error)) << error;
 		ASSERT_TRUE (writer.open (in3ch, 48000, 3, error) && writer.write (pointers, 4, error) && writer.finish (error)) << error;
 	}

@@ -5,7 +5,7 @@
 // real plug-in once that is built. COMPARE_MODULE names the module: <bundle>/Contents/<arch>/X.so.
 #include "jucehosttool.h"
 #include "vst3testhost.h"
-#include "wavfile.h"
+#include "wavio.h"
 
 #include "pluginterfaces/base/funknown.h"
 #include "pluginterfaces/base/ipluginbase.h"
@@ -408,16 +408,16 @@ TEST (JuceHostAgainstOwnHost, RenderedAudioIsTheSameThroughBothHosts)
 		const CRun r = run (args);
 		ASSERT_TRUE (r.exitedWith (0)) << r.describe ();
 		EXPECT_EQ (keyValue (r.m_sOut, "non_finite_samples"), "0");
-		jucehost::CWavAudio juce;
+		DecodedAudio juce;
 		std::string error;
-		ASSERT_TRUE (jucehost::readWavFile (out, juce, error)) << error;
-		ASSERT_EQ (juce.m_Channels.size (), 2u);
+		ASSERT_TRUE (readAudioFile (out, juce, error)) << error;
+		ASSERT_EQ (juce.channels.size (), 2u);
 		for (size_t ch = 0; ch < 2; ++ch)
 		{
-			ASSERT_EQ (juce.m_Channels[ch].size (), own[ch].size ());
+			ASSERT_EQ (juce.channels[ch].size (), own[ch].size ());
 			size_t differing = 0, first = 0;
 			for (size_t k = 0; k < own[ch].size (); ++k)
-				if (std::memcmp (&juce.m_Channels[ch][k], &own[ch][k], sizeof (float)) != 0 && differing++ == 0)
+				if (std::memcmp (&juce.channels[ch][k], &own[ch][k], sizeof (float)) != 0 && differing++ == 0)
 					first = k;
 			EXPECT_EQ (differing, 0u) << "channel " << ch << ": first difference at frame " << first;
 		}

@@ -2,7 +2,7 @@
 // its identity, a factory preset chosen as JUCE chooses programs, with a parameter on top, rendered
 // sample for sample as the effect renders it, and its state round trip through JUCE.
 #include "jucehosttool.h"
-#include "wavfile.h"
+#include "wavio.h"
 
 #include "StDelayFil.h"
 
@@ -117,17 +117,17 @@ TEST(JuceHostTarnwick, ProgramAndParameterRenderAsTheEffectDoes)
         ASSERT_TRUE(r.exitedWith(0)) << r.describe();
         EXPECT_EQ(keyValue(r.m_sOut, "tail_seconds"), "inf"); // the echoes ring on
         EXPECT_EQ(keyValue(r.m_sOut, "non_finite_samples"), "0");
-        jucehost::CWavAudio juce;
+        DecodedAudio juce;
         std::string error;
-        ASSERT_TRUE(jucehost::readWavFile(out, juce, error)) << error;
+        ASSERT_TRUE(readAudioFile(out, juce, error)) << error;
         const auto expected = renderDirectly(c.nProgram, c.nParam, c.fValue, kRate);
-        ASSERT_EQ(juce.m_Channels.size(), 2u);
+        ASSERT_EQ(juce.channels.size(), 2u);
         for (size_t ch = 0; ch < 2; ++ch) {
-            ASSERT_EQ(juce.m_Channels[ch].size(), expected[ch].size());
+            ASSERT_EQ(juce.channels[ch].size(), expected[ch].size());
             size_t differing = 0;
             size_t first = 0;
             for (size_t k = 0; k < expected[ch].size(); ++k)
-                if (std::memcmp(&juce.m_Channels[ch][k], &expected[ch][k], sizeof(float)) != 0 && differing++ == 0)
+                if (std::memcmp(&juce.channels[ch][k], &expected[ch][k], sizeof(float)) != 0 && differing++ == 0)
                     first = k;
             EXPECT_EQ(differing, 0u) << "channel " << ch << ": first difference at frame " << first;
         }
