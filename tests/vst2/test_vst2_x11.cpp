@@ -76,6 +76,29 @@ bool idleUntil(AEffect* e, Done done)
     return true;
 }
 
+// Starts the X server and opens Tarnwick's VST 2.4 plug-in for the host, resumed. Null, with the
+// test skipped or failed, when there is no Xvfb, the plug-in does not load or has no editor.
+AEffect* openTarnwick(TarnwickX11::CXvfb& xvfb, PluginFile& file, RecordingHost& host)
+{
+    AEffect* e = nullptr;
+    [&] {
+        if (!xvfb.start(XVFB_EXECUTABLE))
+            GTEST_SKIP() << xvfb.error();
+        ASSERT_NE(file.entry, nullptr) << file.error;
+        e = file.entry(&RecordingHost::callback);
+        ASSERT_NE(e, nullptr);
+        e->user = &host;
+        if (!(e->flags & flagHasEditor)) {
+            dispatch(e, effOpClose);
+            e = nullptr;
+            GTEST_SKIP() << "built without the editor";
+        }
+        dispatch(e, effOpOpen);
+        dispatch(e, effOpSuspendResume, 0, 1);
+    }();
+    return e;
+}
+
 } // namespace
 
 bool InitModule()
@@ -175,20 +198,11 @@ TEST(Vst2EditorInX11, OpensPaintsEditsResizesAndClosesOnIdleAlone)
 TEST(Vst2EditorInX11, TarnwickOpensItsEditorInTheHostsWindow)
 {
     TarnwickX11::CXvfb xvfb;
-    if (!xvfb.start(XVFB_EXECUTABLE))
-        GTEST_SKIP() << xvfb.error();
     PluginFile file(TARNWICK_VST2);
-    ASSERT_NE(file.entry, nullptr) << file.error;
     RecordingHost host;
-    AEffect* e = file.entry(&RecordingHost::callback);
-    ASSERT_NE(e, nullptr);
-    e->user = &host;
-    if (!(e->flags & flagHasEditor)) {
-        dispatch(e, effOpClose);
-        GTEST_SKIP() << "built without the editor";
-    }
-    dispatch(e, effOpOpen);
-    dispatch(e, effOpSuspendResume, 0, 1);
+    AEffect* e = openTarnwick(xvfb, file, host);
+    if (!e)
+        return; // skipped, or failed
 
     TarnwickX11::CHostWindow window;
     ASSERT_TRUE(window.open(800, 400));
@@ -234,20 +248,11 @@ TEST(Vst2EditorInX11, TarnwickOpensItsEditorInTheHostsWindow)
 TEST(Vst2EditorInX11, TarnwickOutlivesTheHostsWindowAndRefusesOneThatDoesNotExist)
 {
     TarnwickX11::CXvfb xvfb;
-    if (!xvfb.start(XVFB_EXECUTABLE))
-        GTEST_SKIP() << xvfb.error();
     PluginFile file(TARNWICK_VST2);
-    ASSERT_NE(file.entry, nullptr) << file.error;
     RecordingHost host;
-    AEffect* e = file.entry(&RecordingHost::callback);
-    ASSERT_NE(e, nullptr);
-    e->user = &host;
-    if (!(e->flags & flagHasEditor)) {
-        dispatch(e, effOpClose);
-        GTEST_SKIP() << "built without the editor";
-    }
-    dispatch(e, effOpOpen);
-    dispatch(e, effOpSuspendResume, 0, 1);
+    AEffect* e = openTarnwick(xvfb, file, host);
+    if (!e)
+        return; // skipped, or failed
     TarnwickX11::CHostErrorHandler hostErrors;
 
     TarnwickX11::CHostWindow window;
