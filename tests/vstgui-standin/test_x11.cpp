@@ -256,14 +256,23 @@ TEST (X11ErrorTrap, TrapsItsOwnDisplayOnly)
 		EXPECT_EQ (hostErrors.errors ().size (), 1u);
 
 		// A handler that the host installs while a trap is in place (from a call the editor made
-		// to it) stays installed.
+		// to it) stays installed; when the host later puts back the one it replaced there, the
+		// errors of its own displays still reach its first handler.
 		const XErrorHandler recording = XSetErrorHandler (nullptr);
+		XSetErrorHandler (recording);
 		const XErrorHandler hostsLater = [] (Display*, XErrorEvent*) { return 0; };
+		XErrorHandler replaced = nullptr;
 		{
 			VSTGUI::X11ErrorTrap trap (own);
-			XSetErrorHandler (hostsLater);
+			replaced = XSetErrorHandler (hostsLater);
 		}
-		EXPECT_EQ (XSetErrorHandler (recording), hostsLater);
+		EXPECT_EQ (XSetErrorHandler (replaced), hostsLater);
+		{
+			VSTGUI::X11ErrorTrap trap (own);
+			causeError (hostDisplay);
+		}
+		EXPECT_EQ (hostErrors.errors ().size (), 2u);
+		EXPECT_TRUE (hostErrors.installed ());
 	}
 	EXPECT_EQ (XSetIOErrorHandler (ioBefore), ioBefore);
 	EXPECT_FALSE (broken);

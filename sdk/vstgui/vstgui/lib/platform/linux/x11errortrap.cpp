@@ -45,6 +45,16 @@ struct X11ErrorTraps
 		return previous ? previous (display) : 0;
 	}
 
+	// Installs ours and keeps the one it replaces, unless that is ours already (a host kept it
+	// from a trap and put it back later): ours would then pass other displays' errors to itself.
+	template <class Handler>
+	static void install (Handler (*set) (Handler), std::atomic<Handler>& previous, Handler ours)
+	{
+		Handler replaced = set (ours);
+		if (replaced != ours)
+			previous = replaced;
+	}
+
 	// Puts the replaced handler back, unless something else was installed over ours meanwhile.
 	template <class Handler>
 	static void restore (Handler (*set) (Handler), Handler previous, Handler ours)
@@ -67,8 +77,10 @@ X11ErrorTrap::X11ErrorTrap (Display* display) : display (display), outer (X11Err
 	std::lock_guard<std::mutex> lock (X11ErrorTraps::mutex);
 	if (X11ErrorTraps::active++ == 0)
 	{
-		X11ErrorTraps::previousError = XSetErrorHandler (&X11ErrorTraps::onError);
-		X11ErrorTraps::previousIOError = XSetIOErrorHandler (&X11ErrorTraps::onIOError);
+		X11ErrorTraps::install<XErrorHandler> (&XSetErrorHandler, X11ErrorTraps::previousError,
+		                                       &X11ErrorTraps::onError);
+		X11ErrorTraps::install<XIOErrorHandler> (&XSetIOErrorHandler, X11ErrorTraps::previousIOError,
+		                                         &X11ErrorTraps::onIOError);
 	}
 }
 
