@@ -50,19 +50,14 @@ constexpr uint32_t kTrack = 0x3A414D;
 
 } // namespace
 
-TEST(EditorInX11, AttachesPaintsTakesADragAndDetaches)
-{
-    TarnwickX11::CXvfb xvfb;
-    if (!xvfb.start(XVFB_EXECUTABLE))
-        GTEST_SKIP() << xvfb.error();
-
-    TestHost::CVst3Module module;
-    ASSERT_TRUE(module.load(TARNWICK_BUNDLE)) << module.error();
-    TestHost::CHostContext host;
-    TestHost::CRecordingComponentHandler handler;
-    TarnwickX11::CHostFrame frame;
+// The editor of the bundle, loaded as a host loads it, for a host with its own X server.
+class EditorInX11 : public ::testing::Test {
+protected:
+    void SetUp() override
     {
-        IPtr<IComponent> component;
+        if (!xvfb.start(XVFB_EXECUTABLE))
+            GTEST_SKIP() << xvfb.error();
+        ASSERT_TRUE(module.load(TARNWICK_BUNDLE)) << module.error();
         for (int32 i = 0; i < module.factory()->countClasses() && !component; ++i) {
             PClassInfo info {};
             if (module.factory()->getClassInfo(i, &info) == kResultOk &&
@@ -71,60 +66,122 @@ TEST(EditorInX11, AttachesPaintsTakesADragAndDetaches)
         }
         ASSERT_TRUE(component);
         ASSERT_EQ(component->initialize(&host), kResultOk);
-        FUnknownPtr<IEditController> controller(component);
+        controller = FUnknownPtr<IEditController>(component);
         ASSERT_TRUE(controller);
         controller->setComponentHandler(&handler);
-
-        IPtr<IPlugView> view = owned(controller->createView(ViewType::kEditor));
+        view = owned(controller->createView(ViewType::kEditor));
         ASSERT_TRUE(view);
         ASSERT_EQ(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
-        ViewRect size;
-        ASSERT_EQ(view->getSize(&size), kResultOk);
-        EXPECT_EQ(size.getWidth(), 760);
-        EXPECT_EQ(size.getHeight(), 372);
-        TarnwickX11::CHostWindow window;
-        ASSERT_TRUE(window.open(size.getWidth(), size.getHeight()));
         view->setFrame(&frame);
+    }
+
+    void TearDown() override
+    {
+        if (view)
+            view->setFrame(nullptr);
+        view = nullptr;
+        if (controller)
+            controller->setComponentHandler(nullptr);
+        controller = nullptr;
+        if (component)
+            component->terminate();
+        component = nullptr;
+        EXPECT_EQ(frame.refCount(), 1u);
+        if (module.isLoaded()) {
+            EXPECT_TRUE(module.unload());
+        }
+    }
+
+    // Attaches the editor to the window and waits until it has painted its knobs.
+    void attachAndPaint(TarnwickX11::CHostWindow& window)
+    {
         ASSERT_EQ(view->attached(window.parent(), kPlatformTypeX11EmbedWindowID), kResultTrue);
-        EXPECT_EQ(frame.eventHandlerCount(), 1u); // the editor's display connection
-        EXPECT_GE(frame.timerCount(), 1u);        // its 50 ms timer
-        ASSERT_NE(window.child(), 0u);
-        // Painted (on a loaded machine that takes a while).
         EXPECT_TRUE(frame.runUntil(
             [&] { return near(window.pixel(331, 111), kAccent) && near(window.pixel(79, 111), kTrack); }));
-
-        // Painted: the Cutoff knob (default: the whole range) shows its value arc at the top
-        // of the dial; the Delay knob (0) its bare track. The layout is Tessiva.uidesc's.
-        EXPECT_TRUE(near(window.pixel(331, 111), kAccent)) << std::hex << window.pixel(331, 111);
-        EXPECT_TRUE(near(window.pixel(79, 111), kTrack)) << std::hex << window.pixel(79, 111);
-
-        // Drag the Delay knob 100 pixels up: half its range (linear knobs).
-        window.press(79, 138);
-        frame.run(50);
-        window.drag(79, 88);
-        frame.run(50);
-        window.drag(79, 38);
-        frame.run(50);
-        window.release(79, 38);
-        EXPECT_TRUE(frame.runUntil([&] {
-            return handler.count(CHandlerCall::kEndEdit, 0) > 0 && near(window.pixel(79, 111), kAccent);
-        }));
-        ASSERT_GE(handler.calls().size(), 3u);
-        EXPECT_EQ(handler.calls().front(), (CHandlerCall {CHandlerCall::kBeginEdit, 0}));
-        EXPECT_EQ(handler.calls().back(), (CHandlerCall {CHandlerCall::kEndEdit, 0}));
-        EXPECT_EQ(handler.count(CHandlerCall::kPerformEdit, 0), handler.calls().size() - 2);
-        EXPECT_DOUBLE_EQ(controller->getParamNormalized(0), 0.5);
-        EXPECT_TRUE(near(window.pixel(79, 111), kAccent)) << std::hex << window.pixel(79, 111);
-
-        view->removed();
-        EXPECT_EQ(frame.eventHandlerCount(), 0u);
-        EXPECT_EQ(frame.timerCount(), 0u);
-        EXPECT_EQ(window.child(), 0u);
-        view->setFrame(nullptr);
-        view = nullptr;
-        controller->setComponentHandler(nullptr);
-        component->terminate();
     }
+
+    TarnwickX11::CXvfb xvfb;
+    TestHost::CVst3Module module;
+    TestHost::CHostContext host;
+    TestHost::CRecordingComponentHandler handler;
+    TarnwickX11::CHostFrame frame;
+    IPtr<IComponent> component;
+    IPtr<IEditController> controller;
+    IPtr<IPlugView> view;
+};
+
+TEST_F(EditorInX11, AttachesPaintsTakesADragAndDetaches)
+{
+    ViewRect size;
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+    EXPECT_EQ(size.getWidth(), 760);
+    EXPECT_EQ(size.getHeight(), 372);
+    TarnwickX11::CHostWindow window;
+    ASSERT_TRUE(window.open(size.getWidth(), size.getHeight()));
+    ASSERT_EQ(view->attached(window.parent(), kPlatformTypeX11EmbedWindowID), kResultTrue);
+    EXPECT_EQ(frame.eventHandlerCount(), 1u); // the editor's display connection
+    EXPECT_GE(frame.timerCount(), 1u);        // its 50 ms timer
+    ASSERT_NE(window.child(), 0u);
+    // Painted (on a loaded machine that takes a while).
+    EXPECT_TRUE(frame.runUntil(
+        [&] { return near(window.pixel(331, 111), kAccent) && near(window.pixel(79, 111), kTrack); }));
+
+    // Painted: the Cutoff knob (default: the whole range) shows its value arc at the top
+    // of the dial; the Delay knob (0) its bare track. The layout is Tessiva.uidesc's.
+    EXPECT_TRUE(near(window.pixel(331, 111), kAccent)) << std::hex << window.pixel(331, 111);
+    EXPECT_TRUE(near(window.pixel(79, 111), kTrack)) << std::hex << window.pixel(79, 111);
+
+    // Drag the Delay knob 100 pixels up: half its range (linear knobs).
+    window.press(79, 138);
+    frame.run(50);
+    window.drag(79, 88);
+    frame.run(50);
+    window.drag(79, 38);
+    frame.run(50);
+    window.release(79, 38);
+    EXPECT_TRUE(frame.runUntil([&] {
+        return handler.count(CHandlerCall::kEndEdit, 0) > 0 && near(window.pixel(79, 111), kAccent);
+    }));
+    ASSERT_GE(handler.calls().size(), 3u);
+    EXPECT_EQ(handler.calls().front(), (CHandlerCall {CHandlerCall::kBeginEdit, 0}));
+    EXPECT_EQ(handler.calls().back(), (CHandlerCall {CHandlerCall::kEndEdit, 0}));
+    EXPECT_EQ(handler.count(CHandlerCall::kPerformEdit, 0), handler.calls().size() - 2);
+    EXPECT_DOUBLE_EQ(controller->getParamNormalized(0), 0.5);
+    EXPECT_TRUE(near(window.pixel(79, 111), kAccent)) << std::hex << window.pixel(79, 111);
+
+    view->removed();
+    EXPECT_EQ(frame.eventHandlerCount(), 0u);
+    EXPECT_EQ(frame.timerCount(), 0u);
+    EXPECT_EQ(window.child(), 0u);
+}
+
+// A host that destroys its window before it removes the editor, and one that offers a window
+// that does not exist: the editor survives the first (its timer goes on painting until it hears
+// of the destruction), refuses the second, and leaves nothing behind either way. The host's own
+// X error handler stays in place and hears nothing from the editor.
+TEST_F(EditorInX11, OutlivesTheHostsWindowAndRefusesOneThatDoesNotExist)
+{
+    TarnwickX11::CHostErrorHandler hostErrors;
+    TarnwickX11::CHostWindow window;
+    ASSERT_TRUE(window.open(760, 372));
+    void* const destroyed = window.parent();
+    attachAndPaint(window);
+    window.destroy();
+    frame.run(200);
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_EQ(frame.eventHandlerCount(), 0u);
+    EXPECT_EQ(frame.timerCount(), 0u);
+
+    EXPECT_EQ(view->attached(destroyed, kPlatformTypeX11EmbedWindowID), kResultFalse);
+    EXPECT_EQ(frame.eventHandlerCount(), 0u);
+    EXPECT_EQ(frame.timerCount(), 0u);
     EXPECT_EQ(frame.refCount(), 1u);
-    EXPECT_TRUE(module.unload());
+
+    EXPECT_TRUE(hostErrors.installed());
+    EXPECT_TRUE(hostErrors.errors().empty());
+    // Still an editor a window can hold.
+    TarnwickX11::CHostWindow another;
+    ASSERT_TRUE(another.open(760, 372));
+    attachAndPaint(another);
+    view->removed();
 }

@@ -76,6 +76,29 @@ bool idleUntil(AEffect* e, Done done)
     return true;
 }
 
+// Starts the X server and opens Tarnwick's VST 2.4 plug-in for the host, resumed. Null, with the
+// test skipped or failed, when there is no Xvfb, the plug-in does not load or has no editor.
+AEffect* openTarnwick(TarnwickX11::CXvfb& xvfb, PluginFile& file, RecordingHost& host)
+{
+    AEffect* e = nullptr;
+    [&] {
+        if (!xvfb.start(XVFB_EXECUTABLE))
+            GTEST_SKIP() << xvfb.error();
+        ASSERT_NE(file.entry, nullptr) << file.error;
+        e = file.entry(&RecordingHost::callback);
+        ASSERT_NE(e, nullptr);
+        e->user = &host;
+        if (!(e->flags & flagHasEditor)) {
+            dispatch(e, effOpClose);
+            e = nullptr;
+            GTEST_SKIP() << "built without the editor";
+        }
+        dispatch(e, effOpOpen);
+        dispatch(e, effOpSuspendResume, 0, 1);
+    }();
+    return e;
+}
+
 } // namespace
 
 bool InitModule()
@@ -175,20 +198,11 @@ TEST(Vst2EditorInX11, OpensPaintsEditsResizesAndClosesOnIdleAlone)
 TEST(Vst2EditorInX11, TarnwickOpensItsEditorInTheHostsWindow)
 {
     TarnwickX11::CXvfb xvfb;
-    if (!xvfb.start(XVFB_EXECUTABLE))
-        GTEST_SKIP() << xvfb.error();
     PluginFile file(TARNWICK_VST2);
-    ASSERT_NE(file.entry, nullptr) << file.error;
     RecordingHost host;
-    AEffect* e = file.entry(&RecordingHost::callback);
-    ASSERT_NE(e, nullptr);
-    e->user = &host;
-    if (!(e->flags & flagHasEditor)) {
-        dispatch(e, effOpClose);
-        GTEST_SKIP() << "built without the editor";
-    }
-    dispatch(e, effOpOpen);
-    dispatch(e, effOpSuspendResume, 0, 1);
+    AEffect* e = openTarnwick(xvfb, file, host);
+    if (!e)
+        return; // skipped, or failed
 
     TarnwickX11::CHostWindow window;
     ASSERT_TRUE(window.open(800, 400));
@@ -225,4 +239,43 @@ TEST(Vst2EditorInX11, TarnwickOpensItsEditorInTheHostsWindow)
     idleFor(e, 50);
     dispatch(e, effOpClose);
     EXPECT_EQ(window.childCount(), 0u);
+}
+
+// A host that destroys its window before it closes the editor, and one that offers a window that
+// does not exist: the editor survives the first on idle alone, refuses the second, and leaves the
+// instance able to open it again. The host's own X error handler stays in place and hears nothing
+// from the editor.
+TEST(Vst2EditorInX11, TarnwickOutlivesTheHostsWindowAndRefusesOneThatDoesNotExist)
+{
+    TarnwickX11::CXvfb xvfb;
+    PluginFile file(TARNWICK_VST2);
+    RecordingHost host;
+    AEffect* e = openTarnwick(xvfb, file, host);
+    if (!e)
+        return; // skipped, or failed
+    TarnwickX11::CHostErrorHandler hostErrors;
+
+    TarnwickX11::CHostWindow window;
+    ASSERT_TRUE(window.open(800, 400));
+    void* const destroyed = window.parent();
+    ASSERT_EQ(dispatch(e, effOpEditOpen, 0, 0, destroyed), 1);
+    // On screen; its timer repaints it on every idle until the window goes.
+    EXPECT_TRUE(idleUntil(e, [&] { return window.pixel(8, 8) != 0xFFFFFFFFu; }));
+    window.destroy();
+    idleFor(e, 200);
+    dispatch(e, effOpEditClose);
+    idleFor(e, 20);
+
+    EXPECT_EQ(dispatch(e, effOpEditOpen, 0, 0, destroyed), 0);
+    idleFor(e, 20);
+    dispatch(e, effOpEditClose);
+
+    EXPECT_TRUE(hostErrors.installed());
+    EXPECT_TRUE(hostErrors.errors().empty());
+    TarnwickX11::CHostWindow another;
+    ASSERT_TRUE(another.open(800, 400));
+    ASSERT_EQ(dispatch(e, effOpEditOpen, 0, 0, another.parent()), 1);
+    EXPECT_EQ(another.childCount(), 1u);
+    dispatch(e, effOpClose);
+    EXPECT_EQ(another.childCount(), 0u);
 }

@@ -148,6 +148,15 @@ bool CHostWindow::open(int width, int height)
     return true;
 }
 
+void CHostWindow::destroy()
+{
+    if (!m_pDisplay || !m_Window)
+        return;
+    XDestroyWindow(m_pDisplay, m_Window);
+    XSync(m_pDisplay, False);
+    m_Window = 0;
+}
+
 void* CHostWindow::parent() const
 {
     return reinterpret_cast<void*>(m_Window);
@@ -269,6 +278,44 @@ void CHostWindow::drag(int x, int y) const
 void CHostWindow::release(int x, int y) const
 {
     sendMouse(m_pDisplay, child(), ButtonRelease, x, y, Button1Mask, Button1);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+std::vector<Display*> gHostErrors;
+XErrorHandler gPreviousHandler = nullptr;
+
+int recordHostError(Display* display, XErrorEvent*)
+{
+    gHostErrors.push_back(display);
+    return 0;
+}
+
+} // namespace
+
+CHostErrorHandler::CHostErrorHandler()
+{
+    gHostErrors.clear();
+    gPreviousHandler = XSetErrorHandler(&recordHostError);
+}
+
+CHostErrorHandler::~CHostErrorHandler()
+{
+    XSetErrorHandler(gPreviousHandler);
+}
+
+bool CHostErrorHandler::installed() const
+{
+    const XErrorHandler current = XSetErrorHandler(&recordHostError);
+    XSetErrorHandler(current);
+    return current == &recordHostError;
+}
+
+const std::vector<Display*>& CHostErrorHandler::errors() const
+{
+    return gHostErrors;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -70,6 +70,9 @@ public:
     CHostWindow& operator=(const CHostWindow&) = delete;
 
     bool open(int width, int height);
+    // Destroys the window, and the editor's window in it, as a host that closes its window
+    // before it removes the editor; parent() is null afterwards.
+    void destroy();
     // The parent for IPlugView::attached (an X11 window ID).
     void* parent() const;
     // The editor's window (the parent's first child), or 0.
@@ -93,6 +96,22 @@ public:
 private:
     Display* m_pDisplay = nullptr;
     unsigned long m_Window = 0;
+};
+
+// An X error handler of the host's own, installed for the object's life (the one before is put
+// back at the end): it records the errors that reach it and lets the program go on. One at a
+// time.
+class CHostErrorHandler {
+public:
+    CHostErrorHandler();
+    ~CHostErrorHandler();
+    CHostErrorHandler(const CHostErrorHandler&) = delete;
+    CHostErrorHandler& operator=(const CHostErrorHandler&) = delete;
+
+    // Whether it is the process's X error handler now.
+    bool installed() const;
+    // The displays of the errors that reached it, in order.
+    const std::vector<Display*>& errors() const;
 };
 
 // Writes 0xRRGGBB pixels as a PNG file.

@@ -1,6 +1,10 @@
 // The frame's window on X11: a child of the host's window, painted with cairo, its events and
-// every timer served by the host's run loop (the plug-in starts no threads).
+// every timer served by the host's run loop (the plug-in starts no threads). It has a display
+// connection of its own; every call on it runs inside an X11ErrorTrap, so an X error never
+// ends the host. Once the host has destroyed the window (with its parent), or the X server
+// has gone, the frame draws nothing more and its remaining calls do nothing harmful.
 #include "../iplatformframe.h"
+#include "x11errortrap.h"
 #include "../../cdrawcontext.h"
 #include "../../cframe.h"
 #include "../../cvstguitimer.h"
@@ -166,27 +170,15 @@ int windowExtent (CCoord v) { return std::isfinite (v) ? static_cast<int> (std::
 class X11Frame : public IPlatformFrame
 {
 public:
-	X11Frame (CFrame* frame, Display* display, Window parent, IRunLoop* runLoop)
-	: frame (frame), display (display), runLoop (runLoop), timerService (runLoop)
+	X11Frame (CFrame* frame, Window parent, IRunLoop* runLoop)
+	: frame (frame), runLoop (runLoop), timerService (runLoop)
 	{
 		runLoop->addRef ();
-		int w = windowExtent (frame->getWidth ());
-		int h = windowExtent (frame->getHeight ());
-		XSetWindowAttributes attributes {};
-		attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-		                        KeyPressMask | KeyReleaseMask | StructureNotifyMask | LeaveWindowMask;
-		attributes.background_pixel = BlackPixel (display, DefaultScreen (display));
-		window = XCreateWindow (display, parent, 0, 0, static_cast<unsigned> (w), static_cast<unsigned> (h), 0,
-		                        CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBackPixel,
-		                        &attributes);
-		XWindowAttributes wa {};
-		XGetWindowAttributes (display, window, &wa);
-		surface = cairo_xlib_surface_create (display, window, wa.visual, w, h);
-		backBuffer = cairo_image_surface_create (CAIRO_FORMAT_ARGB32, w, h);
-		XMapWindow (display, window);
-		XFlush (display);
+		display = openX11Connection (connectionBroken);
+		if (!display || !createWindow (parent))
+			return;
 		eventHandler = new DisplayEventHandler (this);
-		runLoop->registerEventHandler (eventHandler, ConnectionNumber (display));
+		serving = runLoop->registerEventHandler (eventHandler, ConnectionNumber (display)) == Steinberg::kResultTrue;
 		installTimerService (&timerService);
 	}
 
@@ -194,19 +186,33 @@ public:
 	{
 		*alive = false;
 		removeTimerService (&timerService);
-		runLoop->unregisterEventHandler (eventHandler);
-		eventHandler->owner = nullptr;
-		eventHandler->release ();
-		cairo_surface_destroy (backBuffer);
-		cairo_surface_destroy (surface);
-		XDestroyWindow (display, window);
-		XCloseDisplay (display);
+		stopServing ();
+		if (eventHandler)
+		{
+			eventHandler->owner = nullptr;
+			eventHandler->release ();
+		}
+		if (display)
+		{
+			X11ErrorTrap trap (display);
+			if (backBuffer)
+				cairo_surface_destroy (backBuffer);
+			if (surface)
+				cairo_surface_destroy (surface);
+			if (window && !windowGone)
+				XDestroyWindow (display, window);
+			XCloseDisplay (display);
+		}
 		runLoop->release ();
 	}
 
+	// False when the window could not be made (no X server, or the parent is no window).
+	bool isOpen () const { return surface != nullptr; }
+
 	void invalidRect (const CRect&) override
 	{
-		if (exposePending)
+		Guard guard (*this);
+		if (exposePending || !drawable ())
 			return;
 		// Ask ourselves to paint when the run loop next serves the connection.
 		XEvent ev {};
@@ -220,6 +226,9 @@ public:
 
 	bool setSize (const CRect& newSize) override
 	{
+		Guard guard (*this);
+		if (!drawable ())
+			return false;
 		int w = windowExtent (newSize.getWidth ());
 		int h = windowExtent (newSize.getHeight ());
 		XResizeWindow (display, window, static_cast<unsigned> (w), static_cast<unsigned> (h));
@@ -235,7 +244,8 @@ public:
 		Window root, child;
 		int rx, ry, x, y;
 		unsigned int mask;
-		if (!XQueryPointer (display, window, &root, &child, &rx, &ry, &x, &y, &mask))
+		Guard guard (*this);
+		if (!drawable () || !XQueryPointer (display, window, &root, &child, &rx, &ry, &x, &y, &mask))
 			return false;
 		where = CPoint (x, y);
 		return true;
@@ -245,6 +255,7 @@ public:
 	// longer shows them as readable: the idle timer serves those, and paints what is pending.
 	void idle () override
 	{
+		Guard guard (*this);
 		auto stillAlive = alive;
 		if (XEventsQueued (display, QueuedAlready) > 0)
 			processEvents ();
@@ -254,13 +265,18 @@ public:
 
 	void processEvents ()
 	{
+		Guard guard (*this);
 		auto stillAlive = alive;
-		while (*stillAlive && XPending (display))
+		while (*stillAlive && !connectionBroken && XPending (display))
 		{
 			XEvent e;
 			XNextEvent (display, &e);
-			dispatch (e);
+			if (drawable ())
+				dispatch (e);
 		}
+		// A connection whose server has gone stays readable (at its end) for ever.
+		if (*stillAlive && connectionBroken)
+			stopServing ();
 	}
 
 private:
@@ -333,13 +349,17 @@ private:
 				frame->onKeyUp (code);
 				break;
 			}
+			case DestroyNotify:
+				if (e.xdestroywindow.window == window)
+					windowGone = true;
+				break;
 			default: break;
 		}
 	}
 
 	void paint ()
 	{
-		if (!frame->hasDirtyRegion ())
+		if (!frame->hasDirtyRegion () || !drawable ())
 			return;
 		int w = cairo_image_surface_get_width (backBuffer);
 		int h = cairo_image_surface_get_height (backBuffer);
@@ -361,8 +381,63 @@ private:
 		XFlush (display);
 	}
 
+	// Makes our window in the parent, and its surfaces; false, with nothing left on the server,
+	// when the parent is no window.
+	bool createWindow (Window parent)
+	{
+		X11ErrorTrap trap (display);
+		int w = windowExtent (frame->getWidth ());
+		int h = windowExtent (frame->getHeight ());
+		XSetWindowAttributes attributes {};
+		attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+		                        KeyPressMask | KeyReleaseMask | StructureNotifyMask | LeaveWindowMask;
+		attributes.background_pixel = BlackPixel (display, DefaultScreen (display));
+		window = XCreateWindow (display, parent, 0, 0, static_cast<unsigned> (w), static_cast<unsigned> (h), 0,
+		                        CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBackPixel,
+		                        &attributes);
+		// A round trip: it fails when the server refused the window.
+		XWindowAttributes wa {};
+		if (!XGetWindowAttributes (display, window, &wa))
+		{
+			window = 0;
+			return false;
+		}
+		surface = cairo_xlib_surface_create (display, window, wa.visual, w, h);
+		backBuffer = cairo_image_surface_create (CAIRO_FORMAT_ARGB32, w, h);
+		XMapWindow (display, window);
+		XFlush (display);
+		return true;
+	}
+
+	// Whether our window is still there to draw in and to take events.
+	bool drawable () const { return window && !windowGone && !connectionBroken; }
+
+	// Traps errors for one entry into the frame. An error may mean that the host destroyed our
+	// window before its DestroyNotify came in: then the server no longer knows the window.
+	struct Guard
+	{
+		explicit Guard (const X11Frame& owner) : owner (owner), stillAlive (owner.alive), trap (owner.display) {}
+		~Guard ()
+		{
+			XWindowAttributes wa;
+			if (*stillAlive && trap.errors () > 0 && owner.drawable () &&
+			    !XGetWindowAttributes (owner.display, owner.window, &wa))
+				owner.windowGone = true;
+		}
+		const X11Frame& owner;
+		std::shared_ptr<bool> stillAlive;
+		X11ErrorTrap trap;
+	};
+
+	void stopServing ()
+	{
+		if (serving)
+			runLoop->unregisterEventHandler (eventHandler);
+		serving = false;
+	}
+
 	CFrame* frame;
-	Display* display;
+	Display* display {nullptr};
 	Window window {0};
 	IRunLoop* runLoop;
 	RunLoopTimerService timerService;
@@ -370,6 +445,9 @@ private:
 	cairo_surface_t* surface {nullptr};
 	cairo_surface_t* backBuffer {nullptr};
 	std::shared_ptr<bool> alive {std::make_shared<bool> (true)};
+	bool connectionBroken {false}; // the X server has gone (set by Xlib, see openX11Connection)
+	mutable bool windowGone {false}; // the host destroyed our window (seen in any call)
+	bool serving {false};          // the run loop serves our connection
 	bool exposePending {false};
 	int32_t lastClickButton {0};
 	Time lastClickTime {0};
@@ -389,10 +467,8 @@ IPlatformFrame* createX11Frame (CFrame* frame, unsigned long parentWindow, X11Fr
 {
 	if (!frame || !parentWindow || !config || !config->runLoop)
 		return nullptr;
-	Display* display = XOpenDisplay (nullptr);
-	if (!display)
-		return nullptr;
-	return new X11Frame (frame, display, static_cast<Window> (parentWindow), config->runLoop);
+	auto platformFrame = std::make_unique<X11Frame> (frame, static_cast<Window> (parentWindow), config->runLoop);
+	return platformFrame->isOpen () ? platformFrame.release () : nullptr;
 }
 
 } // namespace VSTGUI
