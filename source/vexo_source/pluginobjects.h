@@ -26,13 +26,13 @@ public:
     // The output the next smoothParameter toward fTarget would write; changes nothing.
     inline float nextOutput(float fTarget) const;
 
-    // Until initParamSmoother runs the smoother follows its target at once (a = 0, b = 1).
+    // All zero until initParamSmoother (the effect's prepareForPlay) sets them.
     float m_fA = 0.0f;      // feedback coefficient
-    float m_fB = 1.0f;      // input coefficient
+    float m_fB = 0.0f;      // input coefficient
     float m_fZ = 0.0f;      // state
     float m_fZLast = 0.0f;  // last reported value
     double m_dA = 0.0;
-    double m_dB = 1.0;
+    double m_dB = 0.0;
     double m_dZ = 0.0;
     double m_dZLast = 0.0;
 };

@@ -249,6 +249,20 @@ TEST(ParamSmoother, DoublePrecisionStepAndZeroTime)
     EXPECT_FALSE(s.smoothDoubleParameter(0.3, out));
 }
 
+// Before initParamSmoother a smoother holds zeros and a step writes the target itself.
+TEST(ParamSmoother, FreshSmootherStepsStraightToTheTarget)
+{
+    CFloatParamSmoother s;
+    float fOut = 0.0f;
+    double dOut = 0.0;
+    for (float fTarget : {0.75f, -2.0f, 0.0f}) {
+        s.smoothParameter(fTarget, fOut);
+        EXPECT_EQ(fOut, fTarget);
+        s.smoothDoubleParameter(fTarget, dOut);
+        EXPECT_EQ(dOut, static_cast<double>(fTarget));
+    }
+}
+
 // --- CBiQuad and dLinTerp ----------------------------------------------------------------------
 
 namespace {
