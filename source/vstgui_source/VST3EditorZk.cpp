@@ -160,10 +160,9 @@ VSTGUI::CMessageResult VST3EditorZk::notify(VSTGUI::CBaseObject* sender, VSTGUI:
     return result;
 }
 
-bool VST3EditorZk::beforeSizeChange(const VSTGUI::CRect& newSize, const VSTGUI::CRect& oldSize)
+// Any size is allowed; the host is not asked.
+bool VST3EditorZk::beforeSizeChange(const VSTGUI::CRect& /*newSize*/, const VSTGUI::CRect& /*oldSize*/)
 {
-    // The host is asked to follow, but the editor takes any size either way.
-    VSTGUI::VST3Editor::beforeSizeChange(newSize, oldSize);
     return true;
 }
 
