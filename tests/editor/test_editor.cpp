@@ -463,7 +463,7 @@ TEST_F(EditorTests, AnEffectWithItsOwnGUIGetsItsViewConnectorAndValues)
     const CViewMessage& open = m_pProbe->m_Messages[m_pProbe->m_Messages.size() - 1 - m_Proc->getParameterCount()];
     EXPECT_EQ(open.info.uMessage, GUI_USER_CUSTOM_OPEN);
     EXPECT_EQ(open.info.editor, static_cast<VSTGUIEditor*>(pCustom));
-    EXPECT_EQ(open.info.pParameterConnector, static_cast<CVSTParameterConnector*>(pCustom));
+    EXPECT_EQ(open.info.pParameterConnector, static_cast<Steinberg::Vst::Vava2VOR3::CVSTParameterConnector*>(pCustom));
     EXPECT_EQ(open.info.uPlatformType, static_cast<unsigned int>(VSTGUI::kOffscreen));
     ASSERT_GE(m_Log.size(), 11u);
     EXPECT_EQ(m_Log[0], "showGUI 6");
