@@ -95,6 +95,11 @@ public:
     CUICtrl& operator=(const CUICtrl& other);
     ~CUICtrl() = default;
 
+    // Copies every field that initUI fixes (texts into our own buffers), but not what moves
+    // while the effect plays (the smoothing target, the joystick coordinate, the automation
+    // queue) nor the smoother: reads nothing the audio thread writes.
+    void copyDescription(const CUICtrl& other);
+
     unsigned int uControlType;                // FILTER_CONTROL_* (set by initUI)
     unsigned int uControlId;                  // the effect's own ID (set by initUI)
     unsigned int uDetectorMode = DETECT_MODE_RMS;
