@@ -7,7 +7,7 @@
 // repetitions, interleaved at random, and the overhead per block size is printed at the end
 // from the medians (the machine may be busy: medians of interleaved repetitions hold up).
 // The fastest repetitions are printed too: on a machine that other work keeps busy they show
-// the cost best. Target: at most 15 % at 256 with a context. Run from a Release build.
+// the cost best. Run from a Release build.
 #include "VSTProcessor.h"
 
 #include "StDelayFil.h"
@@ -157,6 +157,5 @@ int main(int argc, char** argv)
                         100.0 * (with / bare - 1.0), without, 100.0 * (without / bare - 1.0));
         }
     }
-    std::printf("  target: at most +15 %% at 256 with a context\n");
     return 0;
 }
