@@ -7,19 +7,20 @@
 // repetitions, interleaved at random, and the overhead per block size is printed at the end
 // from the medians (the machine may be busy: medians of interleaved repetitions hold up).
 // The fastest repetitions are printed too: on a machine that other work keeps busy they show
-// the cost best. Target: at most 15 % at 256 with a context. Run from a Release build.
+// the cost best. Run from a Release build.
 #include "VSTProcessor.h"
 
 #include "StDelayFil.h"
 
 #include "../framereporter.h"
 
-#include "pluginterfaces/vst/ivstevents.h"
-#include "pluginterfaces/vst/ivstparameterchanges.h"
-#include "pluginterfaces/vst/ivstprocesscontext.h"
+#include "eventlist.h"
+#include "parameterchanges.h"
+#include "processbuffers.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -42,39 +43,6 @@ std::vector<float> makeSignal(int n, float phase)
         s[static_cast<size_t>(i)] = 0.5f * std::sin(0.031f * static_cast<float>(i) + phase);
     return s;
 }
-
-// What a host hands over in a block that carries no automation and no MIDI: empty lists.
-class EmptyParameterChanges : public IParameterChanges {
-public:
-    int32 PLUGIN_API getParameterCount() override { return 0; }
-    IParamValueQueue* PLUGIN_API getParameterData(int32) override { return nullptr; }
-    IParamValueQueue* PLUGIN_API addParameterData(const ParamID&, int32& index) override
-    {
-        index = 0;
-        return nullptr;
-    }
-    tresult PLUGIN_API queryInterface(const TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-};
-
-class EmptyEventList : public IEventList {
-public:
-    int32 PLUGIN_API getEventCount() override { return 0; }
-    tresult PLUGIN_API getEvent(int32, Event&) override { return kResultFalse; }
-    tresult PLUGIN_API addEvent(Event&) override { return kResultFalse; }
-    tresult PLUGIN_API queryInterface(const TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-};
 
 void BM_BareEffect(benchmark::State& state)
 {
@@ -120,41 +88,27 @@ void BM_Processor(benchmark::State& state)
         proc->setParamNormalized(s.first, s.second);
     }
 
-    std::vector<float> inL = makeSignal(n, 0.0f);
-    std::vector<float> inR = makeSignal(n, 1.0f);
-    std::vector<float> outL(static_cast<size_t>(n));
-    std::vector<float> outR(static_cast<size_t>(n));
-    float* ins[2] = {inL.data(), inR.data()};
-    float* outs[2] = {outL.data(), outR.data()};
-    AudioBusBuffers inBus;
-    inBus.numChannels = 2;
-    inBus.channelBuffers32 = ins;
-    AudioBusBuffers outBus;
-    outBus.numChannels = 2;
-    outBus.channelBuffers32 = outs;
-    ProcessContext context {};
-    context.sampleRate = 44100.0;
-    context.tempo = 120.0;
-    context.timeSigNumerator = 4;
-    context.timeSigDenominator = 4;
-    EmptyParameterChanges inputChanges;
-    EmptyParameterChanges outputChanges;
-    EmptyEventList events;
-    ProcessData data;
+    TestHost::CProcessBuffers buffers({2}, {2}, n);
+    for (int32 c = 0; c < 2; ++c) {
+        const std::vector<float> signal = makeSignal(n, static_cast<float>(c));
+        std::copy(signal.begin(), signal.end(), buffers.input(0, c));
+    }
+    TestHost::CParameterChanges inputChanges;
+    TestHost::CParameterChanges outputChanges;
+    TestHost::CEventList events;
+    ProcessData& data = buffers.data();
     data.inputParameterChanges = &inputChanges;
     data.outputParameterChanges = &outputChanges;
     data.inputEvents = &events;
-    data.numSamples = n;
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &inBus;
-    data.outputs = &outBus;
-    data.processContext = state.range(1) ? &context : nullptr;
+    buffers.useContext(state.range(1) != 0);
+    ProcessContext& context = buffers.context();
+    float* const pOutL = buffers.output(0, 0);
+    float* const pOutR = buffers.output(0, 1);
     for (auto _ : state) {
         proc->process(data);
         context.projectTimeSamples += n;
-        benchmark::DoNotOptimize(outL.data());
-        benchmark::DoNotOptimize(outR.data());
+        benchmark::DoNotOptimize(pOutL);
+        benchmark::DoNotOptimize(pOutR);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * n);
@@ -203,6 +157,5 @@ int main(int argc, char** argv)
                         100.0 * (with / bare - 1.0), without, 100.0 * (without / bare - 1.0));
         }
     }
-    std::printf("  target: at most +15 %% at 256 with a context\n");
     return 0;
 }

@@ -58,7 +58,6 @@ void CJoystickProgram::startProgram()
     m_nLastStep = lastStep;
     m_bForward = true;
     m_nStep = 1;
-    m_uSegmentSample = 0;   // a restart after a pause begins its first move afresh
     loadStepMix(0, m_fStartMix);
     loadStepMix(1, m_fTargetMix);
     m_fSegmentTime_ms = m_pProgram[kTimeRow];

@@ -22,8 +22,10 @@ public:
     void setJSMode(unsigned int uMode);
     void setSampleRate(int sampleRate);
 
-    // Starts from step 0. A program without a timed step after step 0 does not start (and a
-    // running one is left as it is).
+    // Starts from step 0. The sample counter is left as it is: a fresh or reset program begins its
+    // first move at sample 0, one started again after pauseProgram goes on from the sample it had
+    // reached. A program without a timed step after step 0 does not start (and a running one is
+    // left as it is).
     void startProgram();
     void pauseProgram();
     // Stopped at step 0; the current mix keeps its values.

@@ -31,11 +31,6 @@ constexpr size_t kConvertBlockBytes = 16384;
 
 constexpr uint16_t kFormatPCM = 1;
 constexpr uint16_t kFormatFloat = 3;
-constexpr uint16_t kFormatExtensible = 0xFFFE;
-constexpr uint64_t kExtensibleFormatBytes = 40;
-
-// The tail of every standard sub-format GUID (the first two bytes carry the plain format tag).
-constexpr unsigned char kSubFormatGuidTail[14] = {0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
 
 class CMemorySource final : public CWaveData::CByteSource
 {
@@ -230,21 +225,6 @@ ConvertFn chooseConversion(uint16_t uTag, uint16_t uBits, uint32_t uBytesPerSamp
             return nullptr;
     }
 }
-// An extensible format chunk (what most tools write for 24-bit, multichannel or float audio)
-// names its real format in a sub-format GUID. Answers that format's plain tag when it is a
-// standard one, otherwise 0.
-uint16_t extensibleSubFormat(const CWaveData::CByteSource& source, uint32_t uFormatSize)
-{
-    unsigned char extension[kExtensibleFormatBytes - kFormatFieldBytes];
-    if(uFormatSize < kExtensibleFormatBytes ||
-       !source.read(kFormatChunkOffset + kChunkHeaderBytes + kFormatFieldBytes, extension, sizeof extension))
-        return 0;
-    const uint16_t uExtensionSize = le16(extension);
-    const unsigned char* pGuid = extension + 8;
-    if(uExtensionSize < 22 || std::memcmp(pGuid + 2, kSubFormatGuidTail, sizeof kSubFormatGuidTail) != 0)
-        return 0;
-    return le16(pGuid);
-}
 } // namespace
 
 CWaveData::CWaveData(const char* pFilePath)
@@ -307,14 +287,14 @@ bool CWaveData::readWaveSource(const CByteSource& source)
         return false;   // too short to hold a format: nothing read, the earlier samples stay
 
     const uint32_t uFormatSize = le32(format + 4);
-    uint16_t uTag = le16(format + 8);
+    const uint16_t uTag = le16(format + 8);
     const uint16_t uChannels = le16(format + 10);
     const uint32_t uSampleRate = le32(format + 12);
     const uint16_t uBlockAlign = le16(format + 20);
     const uint16_t uBits = le16(format + 22);
 
-    if(uTag == kFormatExtensible)
-        uTag = extensibleSubFormat(source, uFormatSize);
+    // Only the plain integer and float tags are read; any other tag (the extensible one included)
+    // is refused.
     if(uTag != kFormatPCM && uTag != kFormatFloat)
         return false;   // not ours: the earlier samples stay
 
@@ -382,15 +362,16 @@ bool CWaveData::readWaveSource(const CByteSource& source)
             m_uPitchFraction = le32(smpl + 16);
             m_uSmpteFormat = le32(smpl + 20);
             m_uSmpteOffset = le32(smpl + 24);
-            const uint32_t uLoops = le32(smpl + 28);
-            if(uLoops > 0 && uHeld >= kSmplHeaderBytes + kSmplLoopBytes &&
+            // The first loop record is read whenever the chunk holds one, whatever number of loops
+            // it declares.
+            if(uHeld >= kSmplHeaderBytes + kSmplLoopBytes &&
                source.read(uSmplBody + kSmplHeaderBytes, smpl + kSmplHeaderBytes, kSmplLoopBytes))
             {
                 // Loop points are frames; keep them on frames that exist.
                 const uint64_t uLastFrame = uFrames - 1;
                 const uint64_t uStart = std::min<uint64_t>(le32(smpl + 44), uLastFrame);
                 const uint64_t uEnd = std::min<uint64_t>(le32(smpl + 48), uLastFrame);
-                m_uLoopsInFile = uLoops;
+                m_uLoopsInFile = le32(smpl + 28);
                 m_uLoopKind = le32(smpl + 40);
                 m_uLoopStart = static_cast<uint32_t>(uStart * uChannels);
                 m_uLoopEnd = static_cast<uint32_t>(uEnd * uChannels);

@@ -15,7 +15,13 @@ class IControlListener;
 } // namespace VSTGUI
 
 // The connector through which an effect's own GUI reports edits (built by the editor side).
+namespace Steinberg {
+namespace Vst {
+namespace Vava2VOR3 {
 class CVSTParameterConnector;
+} // namespace Vava2VOR3
+} // namespace Vst
+} // namespace Steinberg
 class CPlugIn;
 
 // ---------------------------------------------------------------------------------------------
@@ -281,7 +287,7 @@ struct VSTGUI_VIEW_INFO {
     unsigned int uParameterIndex;            // 13
     void* pSpare;                            // always null
     void* pModuleHandle;                     // 3, 6, 7
-    CVSTParameterConnector* pParameterConnector; // 6
+    Steinberg::Vst::Vava2VOR3::CVSTParameterConnector* pParameterConnector; // 6
     bool bHasUserCustomView;                 // answer to 5
     int nGUIWidth;                           // answer to 6
     int nGUIHeight;                          // answer to 6

@@ -86,6 +86,14 @@ CUICtrl& CUICtrl::operator=(const CUICtrl& other)
 // Every field but the smoother; texts into our own buffers.
 void CUICtrl::copyFrom(const CUICtrl& o)
 {
+    copyDescription(o);
+    fSmoothingTarget = o.fSmoothingTarget;
+    fJoystickValue = o.fJoystickValue;
+    pParamUpdateQueue = o.pParamUpdateQueue;
+}
+
+void CUICtrl::copyDescription(const CUICtrl& o)
+{
     uControlType = o.uControlType;
     uControlId = o.uControlId;
     uDetectorMode = o.uDetectorMode;
@@ -96,10 +104,8 @@ void CUICtrl::copyFrom(const CUICtrl& o)
     fInitUserFloatValue = o.fInitUserFloatValue;
     fInitUserDoubleValue = o.fInitUserDoubleValue;
     fInitUserUINTValue = o.fInitUserUINTValue;
-    fSmoothingTarget = o.fSmoothingTarget;
     fSmoothingTime_ms = o.fSmoothingTime_ms;
     bEnableParamSmoothing = o.bEnableParamSmoothing;
-    fJoystickValue = o.fJoystickValue;
     bDiamondFrame = o.bDiamondFrame;
     pIntVariable = o.pIntVariable;
     pFloatVariable = o.pFloatVariable;
@@ -142,7 +148,6 @@ void CUICtrl::copyFrom(const CUICtrl& o)
     std::memcpy(dPresetData, o.dPresetData, sizeof(dPresetData));
     std::memcpy(uSpareWords, o.uSpareWords, sizeof(uSpareWords));
     std::memcpy(fSpareValues, o.fSpareValues, sizeof(fSpareValues));
-    pParamUpdateQueue = o.pParamUpdateQueue;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -26,13 +26,13 @@ public:
     // The output the next smoothParameter toward fTarget would write; changes nothing.
     inline float nextOutput(float fTarget) const;
 
-    // Until initParamSmoother runs the smoother follows its target at once (a = 0, b = 1).
+    // All zero until initParamSmoother (the effect's prepareForPlay) sets them.
     float m_fA = 0.0f;      // feedback coefficient
-    float m_fB = 1.0f;      // input coefficient
+    float m_fB = 0.0f;      // input coefficient
     float m_fZ = 0.0f;      // state
     float m_fZLast = 0.0f;  // last reported value
     double m_dA = 0.0;
-    double m_dB = 1.0;
+    double m_dB = 0.0;
     double m_dZ = 0.0;
     double m_dZLast = 0.0;
 };
@@ -94,6 +94,11 @@ public:
     CUICtrl(const CUICtrl& other);
     CUICtrl& operator=(const CUICtrl& other);
     ~CUICtrl() = default;
+
+    // Copies every field that initUI fixes (texts into our own buffers), but not what moves
+    // while the effect plays (the smoothing target, the joystick coordinate, the automation
+    // queue) nor the smoother: reads nothing the audio thread writes.
+    void copyDescription(const CUICtrl& other);
 
     unsigned int uControlType;                // FILTER_CONTROL_* (set by initUI)
     unsigned int uControlId;                  // the effect's own ID (set by initUI)

@@ -6,8 +6,6 @@
 #include <cairo.h>
 #include <dlfcn.h>
 
-#include <cstring>
-
 namespace Steinberg {
 namespace Vst {
 namespace Vava2VOR3 {
@@ -23,59 +21,6 @@ namespace {
         dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
     return true;
 }();
-
-// A control's description for the editor's copy: every field that initUI fixes. What the
-// audio thread moves while the effect plays (the smoothing target, the joystick coordinate,
-// the block's automation queue) is left out: the editor never reads it, and reading it here,
-// on the UI thread, would race with the audio thread.
-CUICtrl describeControl(const CUICtrl& src)
-{
-    CUICtrl d;
-    d.uControlType = src.uControlType;
-    d.uControlId = src.uControlId;
-    d.uDetectorMode = src.uDetectorMode;
-    d.fLowLimit = src.fLowLimit;
-    d.fHighLimit = src.fHighLimit;
-    d.uUserDataType = src.uUserDataType;
-    d.fInitUserIntValue = src.fInitUserIntValue;
-    d.fInitUserFloatValue = src.fInitUserFloatValue;
-    d.fInitUserDoubleValue = src.fInitUserDoubleValue;
-    d.fInitUserUINTValue = src.fInitUserUINTValue;
-    d.fSmoothingTime_ms = src.fSmoothingTime_ms;
-    d.bEnableParamSmoothing = src.bEnableParamSmoothing;
-    d.bDiamondFrame = src.bDiamondFrame;
-    d.pIntVariable = src.pIntVariable;
-    d.pFloatVariable = src.pFloatVariable;
-    d.pDoubleVariable = src.pDoubleVariable;
-    d.pUINTVariable = src.pUINTVariable;
-    d.pMeterVariable = src.pMeterVariable;
-    // The texts are copied into the list's own buffers when the control is appended.
-    d.cControlName = src.cControlName;
-    d.cControlUnits = src.cControlUnits;
-    d.cVariableName = src.cVariableName;
-    d.cEnumeratedList = src.cEnumeratedList;
-    d.cSpareText = src.cSpareText;
-    d.bSpareFlag1 = src.bSpareFlag1;
-    d.bSpareFlag2 = src.bSpareFlag2;
-    d.bSpareFlag3 = src.bSpareFlag3;
-    d.bLogMeter = src.bLogMeter;
-    d.bLogSlider = src.bLogSlider;
-    d.bVoltOctaveSlider = src.bVoltOctaveSlider;
-    d.uSpareWord = src.uSpareWord;
-    d.fMeterAttack_ms = src.fMeterAttack_ms;
-    d.fMeterRelease_ms = src.fMeterRelease_ms;
-    d.bMIDIControl = src.bMIDIControl;
-    d.uMIDIControlCommand = src.uMIDIControlCommand;
-    d.uMIDIControlName = src.uMIDIControlName;
-    d.uMIDIControlChannel = src.uMIDIControlChannel;
-    d.nListIndex = src.nListIndex;
-    d.nSpareIndex = src.nSpareIndex;
-    std::memcpy(d.uControlAppearance, src.uControlAppearance, sizeof(d.uControlAppearance));
-    std::memcpy(d.dPresetData, src.dPresetData, sizeof(d.dPresetData));
-    std::memcpy(d.uSpareWords, src.uSpareWords, sizeof(d.uSpareWords));
-    std::memcpy(d.fSpareValues, src.fSpareValues, sizeof(d.fSpareValues));
-    return d;
-}
 
 } // namespace
 
@@ -108,10 +53,15 @@ void VST3EditorZk::setPlugIn(CPlugIn* pPlugIn)
     m_pPlugIn = pPlugIn;
     if (!pPlugIn)
         return;
+    // Only the controls' descriptions: this runs on the UI thread while the audio thread may
+    // move the effect's smoothing targets, and the editor never reads them.
     const int nCount = pPlugIn->getControlCount();
     for (int i = 0; i < nCount; ++i) {
-        if (const CUICtrl* pCtrl = pPlugIn->getUICtrlByListIndex(static_cast<unsigned int>(i)))
-            m_UIControlList.append(describeControl(*pCtrl));
+        if (const CUICtrl* pCtrl = pPlugIn->getUICtrlByListIndex(static_cast<unsigned int>(i))) {
+            CUICtrl description;
+            description.copyDescription(*pCtrl);
+            m_UIControlList.append(description);
+        }
     }
 }
 
@@ -160,10 +110,9 @@ VSTGUI::CMessageResult VST3EditorZk::notify(VSTGUI::CBaseObject* sender, VSTGUI:
     return result;
 }
 
-bool VST3EditorZk::beforeSizeChange(const VSTGUI::CRect& newSize, const VSTGUI::CRect& oldSize)
+// Any size is allowed; the host is not asked.
+bool VST3EditorZk::beforeSizeChange(const VSTGUI::CRect& /*newSize*/, const VSTGUI::CRect& /*oldSize*/)
 {
-    // The host is asked to follow, but the editor takes any size either way.
-    VSTGUI::VST3Editor::beforeSizeChange(newSize, oldSize);
     return true;
 }
 

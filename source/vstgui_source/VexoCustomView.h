@@ -8,6 +8,10 @@
 
 #include "public.sdk/source/vst/vstguieditor.h"
 
+namespace Steinberg {
+namespace Vst {
+namespace Vava2VOR3 {
+
 // What an effect's own GUI calls to report edits; the base ignores them all.
 class CVSTParameterConnector {
 public:
@@ -17,12 +21,6 @@ public:
     // Not virtual: nobody deletes a connector through this face.
     ~CVSTParameterConnector() {}
 };
-
-namespace Steinberg {
-namespace Vst {
-namespace Vava2VOR3 {
-
-using ::CVSTParameterConnector;
 
 class CVexoCustomView : public CVSTParameterConnector, public VSTGUIEditor {
 public:

@@ -94,6 +94,38 @@ TEST(UICtrl, CopyStartsWithAFreshSmootherAndAssignmentKeepsItsOwn)
     EXPECT_STREQ(target.cControlName, "self");
 }
 
+// The editor's copy: everything initUI fixes, nothing the audio thread moves.
+TEST(UICtrl, DescriptionLeavesWhatMovesWhilePlaying)
+{
+    float fBound = 3.0f;
+    CUICtrl source = makeCtrl(7);
+    source.cControlName = const_cast<char*>("Delay");
+    source.fHighLimit = 2000.0f;
+    source.pFloatVariable = &fBound;
+    source.dPresetData[2] = 125.0;
+    source.fSmoothingTarget = 0.25f;
+    source.fJoystickValue = 0.5f;
+    source.pParamUpdateQueue = reinterpret_cast<IParamUpdateQueue*>(&fBound);
+
+    CUICtrl description;
+    description.fSmoothingTarget = 9.0f;
+    description.copyDescription(source);
+    EXPECT_EQ(description.uControlId, 7u);
+    EXPECT_STREQ(description.cControlName, "Delay");
+    EXPECT_EQ(description.cControlName, description.cControlNameBuffer);
+    EXPECT_EQ(description.fHighLimit, 2000.0f);
+    EXPECT_EQ(description.pFloatVariable, &fBound);
+    EXPECT_EQ(description.dPresetData[2], 125.0);
+    EXPECT_EQ(description.fSmoothingTarget, 9.0f);
+    EXPECT_EQ(description.fJoystickValue, 0.0f);
+    EXPECT_EQ(description.pParamUpdateQueue, nullptr);
+
+    const CUICtrl copy(source); // a copy takes them too
+    EXPECT_EQ(copy.fSmoothingTarget, 0.25f);
+    EXPECT_EQ(copy.fJoystickValue, 0.5f);
+    EXPECT_EQ(copy.pParamUpdateQueue, source.pParamUpdateQueue);
+}
+
 // --- CUIControlList --------------------------------------------------------------------------
 
 TEST(UIControlList, PositionsAppendInsertAndLookups)
@@ -247,6 +279,20 @@ TEST(ParamSmoother, DoublePrecisionStepAndZeroTime)
     EXPECT_TRUE(s.smoothDoubleParameter(0.3, out));
     EXPECT_EQ(out, 0.3);
     EXPECT_FALSE(s.smoothDoubleParameter(0.3, out));
+}
+
+// Before initParamSmoother a smoother holds zeros and a step writes the target itself.
+TEST(ParamSmoother, FreshSmootherStepsStraightToTheTarget)
+{
+    CFloatParamSmoother s;
+    float fOut = 0.0f;
+    double dOut = 0.0;
+    for (float fTarget : {0.75f, -2.0f, 0.0f}) {
+        s.smoothParameter(fTarget, fOut);
+        EXPECT_EQ(fOut, fTarget);
+        s.smoothDoubleParameter(fTarget, dOut);
+        EXPECT_EQ(dOut, static_cast<double>(fTarget));
+    }
 }
 
 // --- CBiQuad and dLinTerp ----------------------------------------------------------------------

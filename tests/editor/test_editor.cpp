@@ -67,6 +67,25 @@ CPoint drawnPuck(VSTGUI::CXYPad* pPad)
     return CPoint(-1, -1);
 }
 
+// A host window that counts the editor's requests to resize it, and refuses them.
+class CCountingPlugFrame : public IPlugFrame {
+public:
+    tresult PLUGIN_API resizeView(IPlugView*, ViewRect*) override
+    {
+        ++m_nResizeRequests;
+        return kResultFalse;
+    }
+    tresult PLUGIN_API queryInterface(const TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    int m_nResizeRequests = 0;
+};
+
 } // namespace
 
 using EditorTests = CEditorFixture;
@@ -163,6 +182,24 @@ TEST_F(EditorTests, TheEffectHearsTheEditorOpenTickRebuildAndClose)
     EXPECT_EQ(m_pProbe->count(GUI_WILL_CLOSE), 2);
     tick();
     EXPECT_EQ(m_pProbe->count(GUI_TIMER_PING), 5); // no ping once closed
+}
+
+TEST_F(EditorTests, TheEditorTakesAnySizeWithoutAskingTheHost)
+{
+    CCountingPlugFrame hostWindow;
+    int parentWindow = 0;
+    m_pView = m_Proc->createView(ViewType::kEditor);
+    m_pEditor = dynamic_cast<VST3EditorZk*>(m_pView);
+    ASSERT_NE(m_pEditor, nullptr);
+    ASSERT_EQ(m_pView->setFrame(&hostWindow), kResultOk);
+    ASSERT_EQ(m_pView->attached(&parentWindow, kPlatformTypeOffscreen), kResultTrue);
+    ASSERT_NE(frame(), nullptr);
+
+    EXPECT_TRUE(frame()->setSize(500, 200));
+    EXPECT_EQ(frame()->getWidth(), 500);
+    EXPECT_EQ(frame()->getHeight(), 200);
+    EXPECT_EQ(hostWindow.m_nResizeRequests, 0);
+    closeEditor();
 }
 
 TEST_F(EditorTests, AKnobDragReachesTheHostAsOneGesture)
@@ -426,7 +463,7 @@ TEST_F(EditorTests, AnEffectWithItsOwnGUIGetsItsViewConnectorAndValues)
     const CViewMessage& open = m_pProbe->m_Messages[m_pProbe->m_Messages.size() - 1 - m_Proc->getParameterCount()];
     EXPECT_EQ(open.info.uMessage, GUI_USER_CUSTOM_OPEN);
     EXPECT_EQ(open.info.editor, static_cast<VSTGUIEditor*>(pCustom));
-    EXPECT_EQ(open.info.pParameterConnector, static_cast<CVSTParameterConnector*>(pCustom));
+    EXPECT_EQ(open.info.pParameterConnector, static_cast<Steinberg::Vst::Vava2VOR3::CVSTParameterConnector*>(pCustom));
     EXPECT_EQ(open.info.uPlatformType, static_cast<unsigned int>(VSTGUI::kOffscreen));
     ASSERT_GE(m_Log.size(), 11u);
     EXPECT_EQ(m_Log[0], "showGUI 6");

@@ -7,14 +7,12 @@
 #include "moduleloader.h"
 #include "x11host.h"
 
-#include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -58,12 +56,7 @@ protected:
         if (!xvfb.start(XVFB_EXECUTABLE))
             GTEST_SKIP() << xvfb.error();
         ASSERT_TRUE(module.load(TARNWICK_BUNDLE)) << module.error();
-        for (int32 i = 0; i < module.factory()->countClasses() && !component; ++i) {
-            PClassInfo info {};
-            if (module.factory()->getClassInfo(i, &info) == kResultOk &&
-                std::strcmp(info.category, kVstAudioEffectClass) == 0)
-                component = module.create<IComponent>(info.cid);
-        }
+        component = module.createAudioEffect();
         ASSERT_TRUE(component);
         ASSERT_EQ(component->initialize(&host), kResultOk);
         controller = FUnknownPtr<IEditController>(component);

@@ -169,7 +169,7 @@ TEST(JoystickProgram, BackAndForthTurnsAtBothEnds)
     EXPECT_TRUE(j.m_bForward);
 }
 
-TEST(JoystickProgram, RestartAfterPauseBeginsTheFirstMoveAfresh)
+TEST(JoystickProgram, RestartAfterPauseContinuesTheSampleCounter)
 {
     std::vector<float> p = program({100.0f, 100.0f});
     CJoystickProgram j(p.data(), 1);
@@ -179,9 +179,22 @@ TEST(JoystickProgram, RestartAfterPauseBeginsTheFirstMoveAfresh)
     j.pauseProgram();
     run(j, 10);
     EXPECT_FLOAT_EQ(j.m_fCurrentMix[0], 0.5f);
+
+    // The first move again, from the sample the counter had reached.
+    j.startProgram();
+    EXPECT_EQ(j.m_nStep, 1);
+    EXPECT_EQ(j.m_uSegmentSample, 50u);
+    EXPECT_FLOAT_EQ(run(j, 1), 0.51f);
+    run(j, 49);
+    expectAtStep(j, 1.0f);
+    run(j, 1);
+    expectAtStep(j, 1.0f);            // the move still ends on its target
+    EXPECT_EQ(j.m_nStep, 0);
+
+    // After reset the first move starts at its beginning.
+    j.reset();
     j.startProgram();
     EXPECT_FLOAT_EQ(run(j, 1), 0.01f);
-    EXPECT_FLOAT_EQ(run(j, 49), 0.5f);
 }
 
 TEST(JoystickProgram, DamagedStepTimesStayInRange)

@@ -189,15 +189,6 @@ std::vector<Fixture> realFiles()
                          .bytes(),
                      1, 192000, f32});
 
-    const std::vector<int32_t> s24x = {-8388608, 8388607, 0, -1, 4242, -99999};
-    files.push_back({"24-bit integer stereo, extensible format (PCM sub-format)",
-                     Riff().chunk("fmt ", formatBody(extensible(2, 24, 1), 40)).chunk("data", pcm24(s24x)).bytes(),
-                     2, 44100, scaled(s24x, 8388608.0)});
-    const std::vector<float> f32x = {0.5f, -0.75f, 1e-3f, -1.0f};
-    files.push_back({"32-bit float stereo, extensible format (float sub-format)",
-                     Riff().chunk("fmt ", formatBody(extensible(2, 32, 3), 40)).chunk("data", float32(f32x)).bytes(),
-                     2, 44100, f32x});
-
     const std::vector<double> f64 = {0.1, -0.7, 1.0 / 3.0, 2.5, -1e-3, 1.0};
     std::vector<float> f64Expected;
     for(double d : f64)
@@ -266,7 +257,7 @@ TEST(WaveData, ReadsFilesWrittenBySox)
         const char* soxEncoding;   // input raw encoding and output options
         uint32_t channels;
         Bytes raw;
-        std::vector<float> expected;
+        std::vector<float> expected;   // empty: the file is refused
         const char* header = "wavpcm";   // sox's plain header; "wav" lets sox pick (extensible)
     };
     const std::vector<int32_t> i16 = {-32768, 32767, 0, -2, 1000, -1000};
@@ -286,8 +277,8 @@ TEST(WaveData, ReadsFilesWrittenBySox)
         {"32-bit integer stereo", "-e signed-integer -b 32", 2, pcm32(i32), scaled(i32, 2147483648.0)},
         {"32-bit float mono", "-e floating-point -b 32", 1, float32(f32), f32},
         {"64-bit float stereo", "-e floating-point -b 64", 2, float64(f64), f64Expected},
-        {"24-bit stereo, sox's default extensible header", "-e signed-integer -b 24", 2, pcm24(i24x2),
-         scaled(i24x2, 8388608.0), "wav"},
+        {"24-bit stereo, sox's default extensible header: refused", "-e signed-integer -b 24", 2, pcm24(i24x2), {},
+         "wav"},
     };
     for(const Case& c : cases)
     {
@@ -299,10 +290,18 @@ TEST(WaveData, ReadsFilesWrittenBySox)
                                     " -t " + c.header + " " + wav;
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         CWaveData w(wav.c_str());
-        EXPECT_TRUE(w.m_bFileRead);
-        EXPECT_EQ(w.m_uChannelCount, c.channels);
-        EXPECT_EQ(w.m_uSampleRate_Hz, 32000u);
-        expectSamples(w, c.expected, c.name);
+        if(c.expected.empty())
+        {
+            EXPECT_FALSE(w.m_bFileRead);
+            expectEmpty(w, c.name);
+        }
+        else
+        {
+            EXPECT_TRUE(w.m_bFileRead);
+            EXPECT_EQ(w.m_uChannelCount, c.channels);
+            EXPECT_EQ(w.m_uSampleRate_Hz, 32000u);
+            expectSamples(w, c.expected, c.name);
+        }
         std::remove(raw.c_str());
         std::remove(wav.c_str());
     }
@@ -360,6 +359,10 @@ TEST(WaveData, RejectsFormatsItDoesNotRead)
     };
     const std::vector<Case> cases = {
         {"8-bit", Riff().chunk("fmt ", formatBody(fmt(1, 1, 8))).chunk("data", Bytes{1, 2, 3, 4}).bytes()},
+        {"extensible tag, PCM sub-format",
+         Riff().chunk("fmt ", formatBody(extensible(2, 24, 1), 40)).chunk("data", pcm24({-8388608, 8388607})).bytes()},
+        {"extensible tag, float sub-format",
+         Riff().chunk("fmt ", formatBody(extensible(2, 32, 3), 40)).chunk("data", float32({0.5f, -0.75f})).bytes()},
         {"extensible tag with a non-standard sub-format",
          Riff().chunk("fmt ", formatBody(extensible(2, 16, 2), 40)).chunk("data", pcm16({1, 2})).bytes()},
         {"extensible tag in a format chunk too short for the sub-format",
@@ -412,6 +415,7 @@ TEST(WaveData, FailedReadKeepsOrDropsTheEarlierSamples)
     const std::vector<Case> cases = {
         {"missing file", {}, true},
         {"wrong format tag", Riff().chunk("fmt ", formatBody(fmt(0x55, 1, 16))).chunk("data", pcm16({1})).bytes(), true},
+        {"extensible tag", Riff().chunk("fmt ", formatBody(extensible(1, 16, 1), 40)).chunk("data", pcm16({1})).bytes(), true},
         {"shorter than the format fields", Bytes(30, 0), true},
         {"8-bit", Riff().chunk("fmt ", formatBody(fmt(1, 1, 8))).chunk("data", Bytes{1, 2}).bytes(), false},
         {"no data chunk", Riff().chunk("fmt ", formatBody(fmt(1, 1, 16))).bytes(), false},
@@ -580,7 +584,7 @@ TEST(WaveDataHostile, BadFormatFieldsLeaveNoBufferAndZeroCounts)
     }
 }
 
-TEST(WaveDataHostile, SmplLoopOnlyWhenDeclaredHeldAndInsideTheData)
+TEST(WaveDataHostile, SmplLoopOnlyWhenHeldAndInsideTheData)
 {
     struct Case
     {
@@ -597,7 +601,7 @@ TEST(WaveDataHostile, SmplLoopOnlyWhenDeclaredHeldAndInsideTheData)
     truncatedFile.resize(truncatedFile.size() - 10);   // the smpl chunk claims 60 bytes, 50 are there
 
     const std::vector<Case> cases = {
-        {"no loop declared, record present", stereoWithSmpl(record), 0, 0, 0, 61},
+        {"no loop declared, record present", stereoWithSmpl(record), 0, 20, 40, 61},
         {"loop declared, chunk ends after the header", stereoWithSmpl(cut(smplBody(62, 0, 0, 0, 1, {}), 36)), 0, 0, 0, 62},
         {"loop declared, record cut short", stereoWithSmpl(cut(smplBody(62, 0, 0, 0, 1, {{1, 10, 20}}), 52)), 0, 0, 0, 62},
         {"loop declared, file ends inside the chunk", truncatedFile, 0, 0, 0, 62},

@@ -1,5 +1,6 @@
 // Running a command-line tool from a test as a user does: temporary files of this process, files
-// read back whole, and the tool's exit status with its first line of output.
+// read back whole, the tool's exit status with its first line of output, and two renders of the
+// same settings compared.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -43,6 +44,41 @@ inline int runTool(const std::string& tool, const std::string& args, std::string
             line = buffer;
     const int status = pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Settings that cover presets, controls of both kinds, rates and block sizes from 1 sample up.
+inline std::vector<std::string> renderCases()
+{
+    return {
+        "--preset \"Crude Verb\" --seconds 1.5",
+        "--preset Heavy --block 1 --seconds 0.3 Delay=40",
+        "--signal impulses --rate 44100 --block 1000 --seconds 2 Delay=250 Feedback=70 \"Delay State=Delay\" "
+        "Wet/Dry=100",
+        "--preset 9 --rate 96000 --block 64 --seconds 1 Cutoff=2500 Resonance=4 Active=Off",
+    };
+}
+
+// Renders each case twice with the tool, once through each of two routes (the arguments that
+// choose it), and expects the same file byte for byte; the second route's first output line
+// names what it rendered through (secondName).
+inline void expectSameRenders(const std::string& tool, const std::vector<std::string>& cases,
+                              const std::string& firstRoute, const std::string& secondRoute,
+                              const std::string& secondName)
+{
+    const std::string first = tempFile("tarnwick-render", "first.wav");
+    const std::string second = tempFile("tarnwick-render", "second.wav");
+    for (const std::string& settings : cases) {
+        SCOPED_TRACE(settings);
+        std::string line;
+        ASSERT_EQ(runTool(tool, settings + " " + firstRoute + " --out " + first, line), 0) << line;
+        ASSERT_EQ(runTool(tool, settings + " " + secondRoute + " --out " + second, line), 0) << line;
+        EXPECT_NE(line.find(secondName), std::string::npos) << line;
+        const std::vector<char> a = readFile(first);
+        ASSERT_GT(a.size(), 44u);
+        EXPECT_TRUE(a == readFile(second));
+    }
+    std::remove(first.c_str());
+    std::remove(second.c_str());
 }
 
 } // namespace TestHost

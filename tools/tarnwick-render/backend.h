@@ -36,14 +36,10 @@ std::unique_ptr<RenderBackend> makeEffectBackend();
 #ifdef TARNWICK_RENDER_VST3
 // A VST 3 bundle (Name.vst3) loaded as a host loads it; null with sError when it does not load.
 std::unique_ptr<RenderBackend> makeVst3Backend(const std::string& bundlePath, std::string& sError);
-// Tarnwick.vst3 as built beside this tool, else as installed in ~/.vst3; empty when neither is.
-std::string findTarnwickBundle();
 #endif
 
 #ifdef TARNWICK_RENDER_VST2
 // A VST 2.4 plug-in file (or the folder holding Tarnwick.so) loaded as a VST 2.4 host loads it;
 // null with sError when it does not load.
 std::unique_ptr<RenderBackend> makeVst2Backend(const std::string& pluginPath, std::string& sError);
-// Tarnwick.so (VST 2.4) as built beside this tool, else as installed in ~/.vst; empty when neither is.
-std::string findTarnwickVst2();
 #endif

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 
 #include "backend.h"
 #include "options.h"
@@ -27,13 +29,35 @@ int fail(const std::string& message)
     return 1;
 }
 
+// The plug-in built with this tool when it is there (the two are of one version), else the first
+// of the places below the home folder where it is installed; empty when there is none.
+[[maybe_unused]] std::string findPlugin(const char* pBuilt, std::initializer_list<const char*> installed, bool bFolder)
+{
+    const auto there = [bFolder](const std::string& path) {
+        struct stat st {};
+        return stat(path.c_str(), &st) == 0 && (bFolder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
+    };
+    if (there(pBuilt))
+        return pBuilt;
+    if (const char* pHome = std::getenv("HOME")) {
+        for (const char* pPlace : installed) {
+            const std::string path = std::string(pHome) + pPlace;
+            if (there(path))
+                return path;
+        }
+    }
+    return {};
+}
+
 std::unique_ptr<RenderBackend> makeBackend(const RenderOptions& options, std::string& sError)
 {
     if (options.via == "effect")
         return makeEffectBackend();
 #ifdef TARNWICK_RENDER_VST2
     if (options.via == "vst2") {
-        const std::string file = options.pluginPath.empty() ? findTarnwickVst2() : options.pluginPath;
+        const std::string file = options.pluginPath.empty()
+                                     ? findPlugin(TARNWICK_BUILD_VST2, {"/.vst/Tarnwick/Tarnwick.so", "/.vst/Tarnwick.so"}, false)
+                                     : options.pluginPath;
         if (file.empty()) {
             sError = "no Tarnwick.so (VST 2.4) found: give one with --plugin";
             return nullptr;
@@ -43,7 +67,9 @@ std::unique_ptr<RenderBackend> makeBackend(const RenderOptions& options, std::st
 #endif
 #ifdef TARNWICK_RENDER_VST3
     if (options.via.empty() || options.via == "vst3") {
-        const std::string bundle = options.pluginPath.empty() ? findTarnwickBundle() : options.pluginPath;
+        const std::string bundle = options.pluginPath.empty()
+                                       ? findPlugin(TARNWICK_BUILD_BUNDLE, {"/.vst3/Tarnwick.vst3"}, true)
+                                       : options.pluginPath;
         if (!bundle.empty())
             return makeVst3Backend(bundle, sError);
         if (options.via == "vst3") {

@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -195,12 +194,6 @@ private:
     VstTimeInfo m_TimeInfo {};
 };
 
-bool isFile(const std::string& path)
-{
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 } // namespace
 
 std::unique_ptr<RenderBackend> makeVst2Backend(const std::string& pluginPath, std::string& sError)
@@ -209,21 +202,4 @@ std::unique_ptr<RenderBackend> makeVst2Backend(const std::string& pluginPath, st
     if (!backend->load(sError))
         return nullptr;
     return backend;
-}
-
-std::string findTarnwickVst2()
-{
-#ifdef TARNWICK_BUILD_VST2
-    // The plug-in built with this tool first: the two are of one version.
-    if (isFile(TARNWICK_BUILD_VST2))
-        return TARNWICK_BUILD_VST2;
-#endif
-    if (const char* pHome = std::getenv("HOME")) {
-        for (const char* pPlace : {"/.vst/Tarnwick/Tarnwick.so", "/.vst/Tarnwick.so"}) {
-            const std::string installed = std::string(pHome) + pPlace;
-            if (isFile(installed))
-                return installed;
-        }
-    }
-    return {};
 }

@@ -3,20 +3,19 @@
 // process in blocks; control changes travel as the block's parameter changes and presets as
 // the program-change parameter ("Factory Presets").
 #include "backend.h"
-#include "vst3module.h"
+#include "hostcontext.h"
+#include "moduleloader.h"
+#include "parameterchanges.h"
+#include "processbuffers.h"
 
-#include "pluginterfaces/base/funknown.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
-#include "pluginterfaces/vst/ivstparameterchanges.h"
-#include "pluginterfaces/vst/ivstprocesscontext.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 
-#include <cstdlib>
-#include <cstring>
+#include <algorithm>
+#include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 using namespace Steinberg;
@@ -42,76 +41,6 @@ std::string toUtf8(const char16* text)
     }
     return s;
 }
-
-// Interfaces a plug-in asks of its host, answered by objects that live as long as the backend.
-template <class Interface>
-class CStatic : public Interface {
-public:
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
-    {
-        if (FUnknownPrivate::iidEqual(iid, FUnknown::iid) || FUnknownPrivate::iidEqual(iid, Interface::iid)) {
-            *obj = this;
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-};
-
-class CQueue final : public CStatic<IParamValueQueue> {
-public:
-    explicit CQueue(ParamID id)
-    : m_uID(id)
-    {
-    }
-    ParamID PLUGIN_API getParameterId() override { return m_uID; }
-    int32 PLUGIN_API getPointCount() override { return static_cast<int32>(m_Points.size()); }
-    tresult PLUGIN_API getPoint(int32 index, int32& offset, ParamValue& value) override
-    {
-        if (index < 0 || index >= getPointCount())
-            return kResultFalse;
-        offset = m_Points[static_cast<size_t>(index)].first;
-        value = m_Points[static_cast<size_t>(index)].second;
-        return kResultOk;
-    }
-    tresult PLUGIN_API addPoint(int32 offset, ParamValue value, int32& index) override
-    {
-        index = getPointCount();
-        m_Points.emplace_back(offset, value);
-        return kResultOk;
-    }
-
-private:
-    ParamID m_uID;
-    std::vector<std::pair<int32, ParamValue>> m_Points;
-};
-
-class CChanges final : public CStatic<IParameterChanges> {
-public:
-    int32 PLUGIN_API getParameterCount() override { return static_cast<int32>(m_Queues.size()); }
-    IParamValueQueue* PLUGIN_API getParameterData(int32 index) override
-    {
-        return index >= 0 && index < getParameterCount() ? &m_Queues[static_cast<size_t>(index)] : nullptr;
-    }
-    IParamValueQueue* PLUGIN_API addParameterData(const ParamID& id, int32& index) override
-    {
-        for (size_t i = 0; i < m_Queues.size(); ++i) {
-            if (m_Queues[i].getParameterId() == id) {
-                index = static_cast<int32>(i);
-                return &m_Queues[i];
-            }
-        }
-        index = getParameterCount();
-        m_Queues.emplace_back(id);
-        return &m_Queues.back();
-    }
-    void clear() { m_Queues.clear(); }
-
-private:
-    std::vector<CQueue> m_Queues;
-};
 
 // Effect controls are the automatable parameters other than bypass, program change, read-only
 // ones and the plug-in's own fixed IDs from 0x800 up (MIDI, bypass, buttons, joystick).
@@ -148,8 +77,10 @@ public:
     // Loads the module and creates, initialises and describes the plug-in; false with sError.
     bool load(std::string& sError)
     {
-        if (!m_Module.load(m_sBundle, sError))
+        if (!m_Module.load(m_sBundle)) {
+            sError = "cannot load " + m_sBundle + ": " + m_Module.error();
             return false;
+        }
         m_pComponent = m_Module.createAudioEffect(&m_sName).take();
         if (!m_pComponent) {
             sError = m_sBundle + " offers no audio effect";
@@ -230,8 +161,7 @@ public:
         const double v = m_PresetParam.stepCount > 0 ? static_cast<double>(nSlot) / m_PresetParam.stepCount : 0.0;
         if (m_pController->setParamNormalized(m_PresetParam.id, v) != kResultOk)
             return false;
-        int32 index = 0;
-        m_Changes.addParameterData(m_PresetParam.id, index)->addPoint(0, v, index);
+        m_Changes.addChange(m_PresetParam.id, 0, v);
         return true;
     }
 
@@ -250,11 +180,13 @@ public:
             return false;
         m_bActive = true;
         m_pProcessor->setProcessing(true);
-        m_Context.sampleRate = nSampleRate;
-        m_Context.tempo = 120.0;
-        m_Context.timeSigNumerator = 4;
-        m_Context.timeSigDenominator = 4;
-        m_Context.state = ProcessContext::kTempoValid | ProcessContext::kTimeSigValid;
+        // Stereo in and out, with the host's transport (120 BPM, 4/4) advanced by each block.
+        m_Buffers = std::make_unique<TestHost::CProcessBuffers>(std::vector<int32> {2}, std::vector<int32> {2}, nMaxBlock);
+        ProcessData& data = m_Buffers->data();
+        data.processMode = kOffline;
+        data.inputParameterChanges = &m_Changes;
+        m_Buffers->context().sampleRate = nSampleRate;
+        m_Buffers->useContext(true);
         return true;
     }
 
@@ -265,48 +197,36 @@ public:
         const ParamID id = m_Controls[static_cast<size_t>(nIndex)].id;
         const ParamValue v = m_pController->plainParamToNormalized(id, fPlainValue);
         m_pController->setParamNormalized(id, v);
-        int32 index = 0;
-        m_Changes.addParameterData(id, index)->addPoint(0, v, index);
+        m_Changes.addChange(id, 0, v);
         return true;
     }
 
     bool process(const float* pInL, const float* pInR, float* pOutL, float* pOutR, int nFrames) override
     {
-        float* ins[2] = {const_cast<float*>(pInL), const_cast<float*>(pInR)};
-        float* outs[2] = {pOutL, pOutR};
-        AudioBusBuffers input;
-        input.numChannels = 2;
-        input.channelBuffers32 = ins;
-        AudioBusBuffers output;
-        output.numChannels = 2;
-        output.channelBuffers32 = outs;
-        ProcessData data;
-        data.processMode = kOffline;
-        data.symbolicSampleSize = kSample32;
-        data.numSamples = nFrames;
-        data.numInputs = 1;
-        data.numOutputs = 1;
-        data.inputs = &input;
-        data.outputs = &output;
-        data.inputParameterChanges = &m_Changes;
-        data.processContext = &m_Context;
-        const tresult result = m_pProcessor->process(data);
+        if (!m_Buffers || nFrames < 0 || nFrames > m_Buffers->maxSamples())
+            return false;
+        std::copy(pInL, pInL + nFrames, m_Buffers->input(0, 0));
+        std::copy(pInR, pInR + nFrames, m_Buffers->input(0, 1));
+        m_Buffers->setNumSamples(nFrames);
+        const tresult result = m_pProcessor->process(m_Buffers->data());
         m_Changes.clear();
-        m_Context.projectTimeSamples += nFrames;
+        m_Buffers->context().projectTimeSamples += nFrames;
+        std::copy(m_Buffers->output(0, 0), m_Buffers->output(0, 0) + nFrames, pOutL);
+        std::copy(m_Buffers->output(0, 1), m_Buffers->output(0, 1) + nFrames, pOutR);
         return result == kResultOk;
     }
 
 private:
-    TarnwickTools::CVst3Module m_Module;
+    TestHost::CVst3Module m_Module;
     std::string m_sBundle;
     std::string m_sName;
     IComponent* m_pComponent = nullptr;
     IAudioProcessor* m_pProcessor = nullptr;
     IEditController* m_pController = nullptr;
     bool m_bActive = false;
-    TarnwickTools::CHostApplication m_Host {"tarnwick-render"};
-    CChanges m_Changes;
-    ProcessContext m_Context {};
+    TestHost::CHostContext m_Host {"tarnwick-render"};
+    TestHost::CParameterChanges m_Changes;
+    std::unique_ptr<TestHost::CProcessBuffers> m_Buffers;
     std::vector<ParameterInfo> m_Controls;
     ParameterInfo m_PresetParam {};
     bool m_bHasPresets = false;
@@ -320,20 +240,4 @@ std::unique_ptr<RenderBackend> makeVst3Backend(const std::string& bundlePath, st
     if (!backend->load(sError))
         return nullptr;
     return backend;
-}
-
-std::string findTarnwickBundle()
-{
-    struct stat st {};
-#ifdef TARNWICK_BUILD_BUNDLE
-    // The bundle built with this tool first: the two are of one version.
-    if (stat(TARNWICK_BUILD_BUNDLE, &st) == 0 && S_ISDIR(st.st_mode))
-        return TARNWICK_BUILD_BUNDLE;
-#endif
-    if (const char* pHome = std::getenv("HOME")) {
-        const std::string installed = std::string(pHome) + "/.vst3/Tarnwick.vst3";
-        if (stat(installed.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            return installed;
-    }
-    return {};
 }

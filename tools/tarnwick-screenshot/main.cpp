@@ -3,7 +3,8 @@
 // Xvfb server) and writes what the window shows to a PNG file.
 //
 //   tarnwick-screenshot [--plugin <bundle.vst3>] [--preset <name>] --out <file.png>
-#include "vst3module.h"
+#include "hostcontext.h"
+#include "moduleloader.h"
 #include "x11host.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
@@ -81,12 +82,11 @@ int main(int argc, char** argv)
 
     int result = 0;
     {
-        TarnwickTools::CVst3Module module;
-        std::string error;
-        if (!module.load(bundle, error))
-            return fail(error);
+        TestHost::CVst3Module module;
+        if (!module.load(bundle))
+            return fail("cannot load " + bundle + ": " + module.error());
         IPtr<IComponent> component = module.createAudioEffect();
-        TarnwickTools::CHostApplication host("tarnwick-screenshot");
+        TestHost::CHostContext host("tarnwick-screenshot");
         FUnknownPtr<IEditController> controller(component);
         if (!component || component->initialize(&host) != kResultOk || !controller) {
             result = fail("no effect with an edit controller in " + bundle);

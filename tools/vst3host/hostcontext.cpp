@@ -172,7 +172,7 @@ tresult PLUGIN_API CHostContext::getName (String128 name)
 {
 	if (name == nullptr)
 		return kInvalidArgument;
-	UString (name, 128).fromAscii ("Tarnwick Test Host");
+	UString (name, 128).fromAscii (m_pName);
 	return kResultOk;
 }
 

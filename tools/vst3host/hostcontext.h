@@ -1,5 +1,5 @@
-// The host application object a test passes to IPluginBase::initialize, and the messages and
-// attribute lists it creates for a plug-in (IHostApplication::createInstance).
+// The host application object a test or tool passes to IPluginBase::initialize, and the messages
+// and attribute lists it creates for a plug-in (IHostApplication::createInstance).
 #pragma once
 
 #include "pluginterfaces/vst/ivstattributes.h"
@@ -79,10 +79,11 @@ private:
 class CHostContext : public Steinberg::Vst::IHostApplication
 {
 public:
-	CHostContext () = default;
+	/** The name is an ASCII text that outlives the object. */
+	explicit CHostContext (const char* name = "Tarnwick Test Host") : m_pName (name) {}
 	virtual ~CHostContext () = default;
 
-	/** "Tarnwick Test Host". */
+	/** The name given at construction. */
 	Steinberg::tresult PLUGIN_API getName (Steinberg::Vst::String128 name) override;
 	/** Makes a CMessage (IMessage) or a CAttributeList (IAttributeList). */
 	Steinberg::tresult PLUGIN_API createInstance (Steinberg::TUID cid, Steinberg::TUID iid,
@@ -99,6 +100,7 @@ public:
 	Steinberg::uint32 PLUGIN_API release () override { return --m_nRefs; }
 
 private:
+	const char* m_pName;
 	std::atomic<Steinberg::uint32> m_nRefs {1};
 };
 

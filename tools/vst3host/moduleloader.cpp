@@ -1,6 +1,10 @@
 #include "moduleloader.h"
 
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+
 #include <dlfcn.h>
+
+#include <cstring>
 
 namespace TestHost {
 
@@ -88,6 +92,24 @@ bool CVst3Module::unload ()
 		m_pHandle = nullptr;
 	}
 	return result;
+}
+
+IPtr<Vst::IComponent> CVst3Module::createAudioEffect (std::string* name) const
+{
+	for (int32 i = 0; m_Factory && i < m_Factory->countClasses (); ++i)
+	{
+		PClassInfo info {};
+		if (m_Factory->getClassInfo (i, &info) != kResultOk ||
+		    std::strcmp (info.category, kVstAudioEffectClass) != 0)
+			continue;
+		if (auto component = create<Vst::IComponent> (info.cid))
+		{
+			if (name)
+				*name = info.name;
+			return component;
+		}
+	}
+	return nullptr;
 }
 
 void* CVst3Module::symbol (const char* name) const

@@ -4,11 +4,12 @@
 //
 // Every object created through the module lives in the module's code: drop all smart pointers
 // to them before unload() or the destructor runs. Declaring the CVst3Module before the pointers
-// (so it is destroyed after them) does that in a test.
+// (so it is destroyed after them) does that.
 #pragma once
 
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/base/smartpointer.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
 
 #include <string>
 
@@ -49,6 +50,10 @@ public:
 			return nullptr;
 		return Steinberg::owned (static_cast<I*> (obj));
 	}
+
+	/** The first class of the audio-effect category that can be made, as a component (and its
+	    name); null when there is none. */
+	Steinberg::IPtr<Steinberg::Vst::IComponent> createAudioEffect (std::string* name = nullptr) const;
 
 	/** An exported symbol of the loaded module, or null. */
 	void* symbol (const char* name) const;
