@@ -201,13 +201,17 @@ TEST_F(EditorTests, TheEditorFollowsAutomationAPresetAndAState)
     EXPECT_FLOAT_EQ(find<VSTGUI::CAnimKnob>(2)->getValue(), 0.25f);
     EXPECT_EQ(textOf(find<CTextEditZk>(2)), "4075.00"); // 100 + 0.25 * 15900
 
-    // A preset chosen in the editor: one click on the menu steps to "Heavy".
+    // A preset chosen in the editor: a click on the menu opens the list, one on "Heavy" chooses it.
     auto* pMenu = find<VSTGUI::COptionMenu>(static_cast<int32_t>(kPresets));
     ASSERT_NE(pMenu, nullptr);
     ASSERT_NE(pMenu->getCurrent(), nullptr);
     EXPECT_EQ(std::string(pMenu->getCurrent()->getTitle()), "Factory Preset");
     m_Handler.clear();
     click(framePoint(pMenu));
+    auto* pList = dynamic_cast<VSTGUI::COptionMenuList*>(frame()->getFocusView());
+    ASSERT_NE(pList, nullptr);
+    EXPECT_TRUE(m_Handler.calls().empty());
+    click(pList->getEntryRect(1).getCenter());
     EXPECT_EQ(std::string(pMenu->getCurrent()->getTitle()), "Heavy");
     EXPECT_EQ(calls(CHandlerCall::kBeginEdit, kPresets).size(), 1u);
     EXPECT_EQ(calls(CHandlerCall::kEndEdit, kPresets).size(), 1u);
@@ -226,8 +230,8 @@ TEST_F(EditorTests, TheEditorFollowsAutomationAPresetAndAState)
     EXPECT_EQ(textOf(find<CTextEditZk>(0)), "500.00");
     EXPECT_FLOAT_EQ(find<VSTGUI::CAnimKnob>(0)->getValue(), 0.25f);
     EXPECT_EQ(textOf(find<CTextEditZk>(1)), "25.00");
-    EXPECT_EQ(find<VSTGUI::COnOffButton>(8)->getValue(), 1.0f);
-    EXPECT_EQ(find<VSTGUI::COnOffButton>(9)->getValue(), 1.0f);
+    EXPECT_EQ(find<VSTGUI::CHorizontalSwitch>(8)->getValue(), 1.0f);
+    EXPECT_EQ(find<VSTGUI::CHorizontalSwitch>(9)->getValue(), 1.0f);
     float x;
     float y;
     VSTGUI::CXYPad::calculateXY(find<VSTGUI::CXYPadZk>(-2)->getValue(), x, y);
@@ -238,7 +242,7 @@ TEST_F(EditorTests, TheEditorFollowsAutomationAPresetAndAState)
 TEST_F(EditorTests, SwitchesAndValueFieldsEditTheirParameters)
 {
     openEditor();
-    click(framePoint(find<VSTGUI::COnOffButton>(9)));
+    click(framePoint(find<VSTGUI::CHorizontalSwitch>(9), 0.75)); // "OFF"
     EXPECT_EQ(calls(CHandlerCall::kPerformEdit), (std::vector<CHandlerCall> {{CHandlerCall::kPerformEdit, 9, 1.0}}));
     EXPECT_EQ(calls(CHandlerCall::kBeginEdit, 9).size(), 1u);
     EXPECT_EQ(calls(CHandlerCall::kEndEdit, 9).size(), 1u);
@@ -253,7 +257,9 @@ TEST_F(EditorTests, SwitchesAndValueFieldsEditTheirParameters)
     auto* pField = find<CTextEditZk>(0);
     click(framePoint(pField));
     retype("250");
-    EXPECT_EQ(calls(CHandlerCall::kPerformEdit), (std::vector<CHandlerCall> {{CHandlerCall::kPerformEdit, 0, 0.125}}));
+    EXPECT_EQ(m_Handler.calls(), (std::vector<CHandlerCall> {{CHandlerCall::kBeginEdit, 0},
+                                                             {CHandlerCall::kPerformEdit, 0, 0.125},
+                                                             {CHandlerCall::kEndEdit, 0}}));
     EXPECT_EQ(textOf(pField), "250.00");
     EXPECT_FLOAT_EQ(find<VSTGUI::CAnimKnob>(0)->getValue(), 0.125f);
     ASSERT_EQ(m_pProbe->m_Checks.size(), 1u);
@@ -265,7 +271,7 @@ TEST_F(EditorTests, SwitchesAndValueFieldsEditTheirParameters)
     m_pProbe->m_Checks.clear();
     click(framePoint(pField));
     retype("abc");
-    EXPECT_TRUE(calls(CHandlerCall::kPerformEdit).empty());
+    EXPECT_TRUE(m_Handler.calls().empty()); // not even a gesture
     EXPECT_TRUE(m_pProbe->m_Checks.empty());
     EXPECT_EQ(textOf(pField), "250.00");
     EXPECT_DOUBLE_EQ(m_Proc->getParamNormalized(0), 0.125);
@@ -515,8 +521,10 @@ TEST_F(EditorTests, OpeningAndClosingAThousandTimesLeavesNothingBehind)
         openEditor();
         if (i % 100 == 0) {
             tick();
-            click(framePoint(find<VSTGUI::COnOffButton>(8)));
+            click(framePoint(find<VSTGUI::CHorizontalSwitch>(8), 0.75));
         }
+        if (i % 100 == 50) // closed with the preset list open
+            click(framePoint(find<VSTGUI::COptionMenu>(static_cast<int32_t>(kPresets))));
         closeEditor();
     }
     EXPECT_EQ(m_Proc->getRefCount(), nProcessorRefs);
