@@ -1,5 +1,6 @@
 // Draws the editor's bitmaps with cairo: the panel background, the knob film strip, the two
-// switch images and the preset menu's box. Usage: make_bitmaps <output folder>. The layout here matches Tessiva.uidesc.
+// switch images and the preset menu's box. Usage: make_bitmaps <output folder>. The layout
+// here matches Tessiva.uidesc.
 #include <cairo.h>
 
 #include <cmath>

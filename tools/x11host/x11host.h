@@ -1,7 +1,7 @@
 // A tiny X11 host for a plug-in's editor: an X server (a private Xvfb, or the one in DISPLAY),
 // a parent window, the IPlugFrame and run loop that serve the editor's connection and timers,
-// reading the painted pixels back and sending mouse and key events. Used by tarnwick-screenshot and by
-// the tests that open editors in a window.
+// reading the painted pixels back and sending mouse and key events. Used by tarnwick-screenshot
+// and by the tests that open editors in a window.
 #pragma once
 
 #include "xvfb.h"

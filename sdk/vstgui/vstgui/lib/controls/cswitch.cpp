@@ -22,10 +22,11 @@ void CHorizontalSwitch::autoComputeHeightOfOneImage ()
 
 int32_t CHorizontalSwitch::getPosition () const
 {
+	const int32_t last = getNumPositions () - 1;
 	float v = getValueNormalized ();
 	if (!(v > 0.f))
 		return 0; // also NaN
-	return std::min (static_cast<int32_t> (std::floor (v * (getNumPositions () - 1) + 0.5f)), getNumPositions () - 1);
+	return std::min (static_cast<int32_t> (std::floor (v * last + 0.5f)), last);
 }
 
 int32_t CHorizontalSwitch::positionAt (const CPoint& where) const
@@ -33,8 +34,9 @@ int32_t CHorizontalSwitch::positionAt (const CPoint& where) const
 	const CCoord width = getWidth () / getNumPositions ();
 	if (!(width > 0))
 		return 0;
+	const CCoord last = getNumPositions () - 1;
 	CCoord position = std::floor ((where.x - size.left) / width);
-	return static_cast<int32_t> (std::min (std::max (position, 0.), static_cast<CCoord> (getNumPositions () - 1)));
+	return static_cast<int32_t> (std::min (std::max (position, 0.), last));
 }
 
 void CHorizontalSwitch::select (int32_t position)
@@ -43,7 +45,8 @@ void CHorizontalSwitch::select (int32_t position)
 		return;
 	if (!isEditing ())
 		beginEdit ();
-	setValue (getMin () + getRange () * static_cast<float> (position) / static_cast<float> (getNumPositions () - 1));
+	const float last = static_cast<float> (getNumPositions () - 1);
+	setValue (getMin () + getRange () * static_cast<float> (position) / last);
 	valueChanged ();
 	invalid ();
 }

@@ -543,8 +543,9 @@ void COptionMenuList::draw (CDrawContext* context)
 	context->setFrameColor (menu->getFrameColor ());
 	CRect back (listRect);
 	back.inset (0.5, 0.5);
+	const CCoord radius = std::min (menu->getRoundRectRadius (), kEntryHeight / 2);
 	if (menu->getStyle () & kRoundRectStyle)
-		context->drawRoundRect (back, std::min (menu->getRoundRectRadius (), kEntryHeight / 2), kDrawFilledAndStroked);
+		context->drawRoundRect (back, radius, kDrawFilledAndStroked);
 	else
 		context->drawRect (back, kDrawFilledAndStroked);
 
