@@ -1,5 +1,6 @@
-// Draws the editor's bitmaps with cairo: the panel background, the knob film strip and the two
-// switch images. Usage: make_bitmaps <output folder>. The layout here matches Tessiva.uidesc.
+// Draws the editor's bitmaps with cairo: the panel background, the knob film strip, the two
+// switch images and the preset menu's box. Usage: make_bitmaps <output folder>. The layout
+// here matches Tessiva.uidesc.
 #include <cairo.h>
 
 #include <cmath>
@@ -223,6 +224,37 @@ bool drawSwitch(const std::string& folder, const char* name, const char* first, 
     return ok;
 }
 
+// 228 x 28: the preset menu's box, with an arrow at its right end that says it opens a list.
+bool drawMenuBox(const std::string& folder)
+{
+    const int w = 228;
+    const int h = 28;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(s);
+    roundedRect(cr, 0.5, 0.5, w - 1, h - 1, 6);
+    setColor(cr, kWell);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 1.0);
+    setColor(cr, kSectionEdge);
+    cairo_stroke(cr);
+
+    const double cx = w - 16.0;
+    const double cy = h / 2.0;
+    cairo_move_to(cr, cx - 4.5, cy - 2.0);
+    cairo_line_to(cr, cx, cy + 2.5);
+    cairo_line_to(cr, cx + 4.5, cy - 2.0);
+    cairo_set_line_width(cr, 1.8);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    setColor(cr, kDimText);
+    cairo_stroke(cr);
+
+    cairo_destroy(cr);
+    const bool ok = save(s, folder, "menu_box.png");
+    cairo_surface_destroy(s);
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -237,6 +269,7 @@ int main(int argc, char** argv)
     ok = drawKnob(folder) && ok;
     ok = drawSwitch(folder, "switch_delaystate.png", "COMB", "DELAY", kAccent) && ok;
     ok = drawSwitch(folder, "switch_active.png", "ON", "OFF", kTrack) && ok;
+    ok = drawMenuBox(folder) && ok;
     cairo_debug_reset_static_data();
     return ok ? 0 : 1;
 }

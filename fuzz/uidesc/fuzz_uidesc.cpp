@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the UI description reader, builds every template it finds with a
-// controller that makes custom views and sub-controllers, draws the trees and clicks on them.
+// controller that makes custom views and sub-controllers, draws the trees, clicks on them and
+// presses keys.
 #include "vstgui/vstgui.h"
 #include "vstgui/vstgui_uidescription.h"
 #include <cstddef>
@@ -55,6 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 				frame->onMouseMoved (q, CButtonState (kLButton));
 				frame->onMouseUp (q, CButtonState (kLButton));
 				frame->onWheel (p, 1.f, CButtonState ());
+				// Keys for whatever took the focus (a text field, a menu's list).
+				for (unsigned char virt : {VKEY_DOWN, VKEY_BACK, VKEY_LEFT, VKEY_RETURN, VKEY_ESCAPE})
+				{
+					VstKeyCode k;
+					k.virt = virt;
+					frame->onKeyDown (k);
+					k.virt = 0;
+					k.character = '5';
+					frame->onKeyDown (k);
+				}
 			}
 			frame->drawDirty (&context);
 			frame->close ();

@@ -50,11 +50,6 @@ const UTF8String& CTextLabelZk::getText() const
     return CTextLabel::getText();
 }
 
-void CTextLabelZk::setText(const UTF8String& text)
-{
-    setText(text.get());
-}
-
 void CTextLabelZk::setText(const char* text)
 {
     CTextLabel::setText(UTF8String(text));
@@ -82,11 +77,6 @@ CTextEditZk::CTextEditZk(const CTextEditZk& other) : VSTGUI::CTextEdit(other), m
 }
 
 CTextEditZk::~CTextEditZk() noexcept = default;
-
-void CTextEditZk::setText(const VSTGUI::UTF8String& text)
-{
-    setText(text.get());
-}
 
 void CTextEditZk::setText(const char* text)
 {

@@ -1,10 +1,10 @@
-// A static text and an editable text field that show a units text after their value, such as
-// "250.00 mSec".
+// A static text and an editable text field that carry a units text, such as "mSec".
 //
-// setText(const char*) shows the text followed by a space and the units (when there are any).
-// The texts VSTGUI itself sets (the parameter binding's value text, the UI description's
-// title) go through VSTGUI's own setter; these classes route that setter to the same rule, so
-// a field bound to a parameter shows its units too.
+// setText(const char*) shows the text followed by a space and the units (when there are any),
+// as in "250.00 mSec". It is an overload beside VSTGUI's setText(const UTF8String&), not an
+// override of it: the texts VSTGUI itself sets (the parameter binding's value text, the UI
+// description's title) stay bare, so a field bound to a parameter shows and edits the number
+// alone.
 #pragma once
 
 #include "vstgui/lib/controls/ctextedit.h"
@@ -21,9 +21,9 @@ public:
     ~CTextLabelZk() noexcept override;
     CLASS_METHODS(CTextLabelZk, CTextLabel)
 
-    // The label's text, units included once setText has added them.
+    // The label's text, units included once setText(const char*) has added them.
     const UTF8String& getText() const override;
-    void setText(const UTF8String& text) override;
+    using CTextLabel::setText;
     virtual void setText(const char* text);
 
     // Trims the caller's buffer in place (trimString) and keeps a copy as the units.
@@ -49,7 +49,7 @@ public:
     ~CTextEditZk() noexcept override;
     VSTGUI::CView* newCopy() const override { return new CTextEditZk(*this); }
 
-    void setText(const VSTGUI::UTF8String& text) override;
+    using VSTGUI::CTextEdit::setText;
     virtual void setText(const char* text);
 
     void setUnitsString(char* pUnits);

@@ -84,7 +84,7 @@ void VST3EditorZk::valueChanged(VSTGUI::CControl* pControl)
                 return;
             }
         }
-        pBinding->performEdit(dValue);
+        pBinding->performControlEdit(pControl, dValue);
     }
 
     // The follow-up works from the value just edited: for a text field that is the parsed

@@ -222,7 +222,7 @@ TEST_F(EditorTests, AKnobDragReachesTheHostAsOneGesture)
     EXPECT_EQ(edits[0], (CHandlerCall {CHandlerCall::kPerformEdit, 0, 0.25}));
     EXPECT_EQ(edits[1], (CHandlerCall {CHandlerCall::kPerformEdit, 0, 0.5}));
     EXPECT_DOUBLE_EQ(m_Proc->getParamNormalized(0), 0.5);
-    EXPECT_EQ(textOf(find<CTextEditZk>(0)), "1000.00 mSec");
+    EXPECT_EQ(textOf(find<CTextEditZk>(0)), "1000.00");
     // The effect was asked for follow-ups with the plain value of each step.
     ASSERT_EQ(m_pProbe->m_Checks.size(), 2u);
     EXPECT_EQ(m_pProbe->m_Checks[1].nControlId, 0);
@@ -236,15 +236,19 @@ TEST_F(EditorTests, TheEditorFollowsAutomationAPresetAndAState)
     // Automation, as the host sets it on the controller.
     m_Proc->setParamNormalized(2, 0.25);
     EXPECT_FLOAT_EQ(find<VSTGUI::CAnimKnob>(2)->getValue(), 0.25f);
-    EXPECT_EQ(textOf(find<CTextEditZk>(2)), "4075.00 Hz"); // 100 + 0.25 * 15900
+    EXPECT_EQ(textOf(find<CTextEditZk>(2)), "4075.00"); // 100 + 0.25 * 15900
 
-    // A preset chosen in the editor: one click on the menu steps to "Heavy".
+    // A preset chosen in the editor: a click on the menu opens the list, one on "Heavy" chooses it.
     auto* pMenu = find<VSTGUI::COptionMenu>(static_cast<int32_t>(kPresets));
     ASSERT_NE(pMenu, nullptr);
     ASSERT_NE(pMenu->getCurrent(), nullptr);
     EXPECT_EQ(std::string(pMenu->getCurrent()->getTitle()), "Factory Preset");
     m_Handler.clear();
     click(framePoint(pMenu));
+    auto* pList = dynamic_cast<VSTGUI::COptionMenuList*>(frame()->getFocusView());
+    ASSERT_NE(pList, nullptr);
+    EXPECT_TRUE(m_Handler.calls().empty());
+    click(pList->getEntryRect(1).getCenter());
     EXPECT_EQ(std::string(pMenu->getCurrent()->getTitle()), "Heavy");
     EXPECT_EQ(calls(CHandlerCall::kBeginEdit, kPresets).size(), 1u);
     EXPECT_EQ(calls(CHandlerCall::kEndEdit, kPresets).size(), 1u);
@@ -252,19 +256,19 @@ TEST_F(EditorTests, TheEditorFollowsAutomationAPresetAndAState)
     ASSERT_EQ(presetEdits.size(), 1u);
     EXPECT_NEAR(presetEdits[0].value, 0.1, 1e-7); // entry 1 of 11 (the menu's value is a float)
     EXPECT_EQ(calls(CHandlerCall::kRestartComponent).size(), 1u);
-    EXPECT_EQ(textOf(find<CTextEditZk>(0)), "140.00 mSec");
+    EXPECT_EQ(textOf(find<CTextEditZk>(0)), "140.00");
     EXPECT_NEAR(find<VSTGUI::CAnimKnob>(0)->getValue(), 0.07f, 1e-6f);
-    EXPECT_EQ(textOf(find<CTextEditZk>(6)), "100.00 %");
-    EXPECT_EQ(textOf(find<CTextEditZk>(4)), "15.44 Divide");
+    EXPECT_EQ(textOf(find<CTextEditZk>(6)), "100.00");
+    EXPECT_EQ(textOf(find<CTextEditZk>(4)), "15.44");
 
     // A state given to the controller.
     const float values[8] = {500.0f, 25.0f, 16000.0f, 0.5f, 1.0f, 0.0f, 50.0f, 0.5f};
     ASSERT_EQ(m_Proc->setComponentState(stateStream(values, 1, 1, 0.2f, 0.4f)), kResultOk);
-    EXPECT_EQ(textOf(find<CTextEditZk>(0)), "500.00 mSec");
+    EXPECT_EQ(textOf(find<CTextEditZk>(0)), "500.00");
     EXPECT_FLOAT_EQ(find<VSTGUI::CAnimKnob>(0)->getValue(), 0.25f);
-    EXPECT_EQ(textOf(find<CTextEditZk>(1)), "25.00 %");
-    EXPECT_EQ(find<VSTGUI::COnOffButton>(8)->getValue(), 1.0f);
-    EXPECT_EQ(find<VSTGUI::COnOffButton>(9)->getValue(), 1.0f);
+    EXPECT_EQ(textOf(find<CTextEditZk>(1)), "25.00");
+    EXPECT_EQ(find<VSTGUI::CHorizontalSwitch>(8)->getValue(), 1.0f);
+    EXPECT_EQ(find<VSTGUI::CHorizontalSwitch>(9)->getValue(), 1.0f);
     float x;
     float y;
     VSTGUI::CXYPad::calculateXY(find<VSTGUI::CXYPadZk>(-2)->getValue(), x, y);
@@ -275,7 +279,7 @@ TEST_F(EditorTests, TheEditorFollowsAutomationAPresetAndAState)
 TEST_F(EditorTests, SwitchesAndValueFieldsEditTheirParameters)
 {
     openEditor();
-    click(framePoint(find<VSTGUI::COnOffButton>(9)));
+    click(framePoint(find<VSTGUI::CHorizontalSwitch>(9), 0.75)); // "OFF"
     EXPECT_EQ(calls(CHandlerCall::kPerformEdit), (std::vector<CHandlerCall> {{CHandlerCall::kPerformEdit, 9, 1.0}}));
     EXPECT_EQ(calls(CHandlerCall::kBeginEdit, 9).size(), 1u);
     EXPECT_EQ(calls(CHandlerCall::kEndEdit, 9).size(), 1u);
@@ -290,8 +294,10 @@ TEST_F(EditorTests, SwitchesAndValueFieldsEditTheirParameters)
     auto* pField = find<CTextEditZk>(0);
     click(framePoint(pField));
     retype("250");
-    EXPECT_EQ(calls(CHandlerCall::kPerformEdit), (std::vector<CHandlerCall> {{CHandlerCall::kPerformEdit, 0, 0.125}}));
-    EXPECT_EQ(textOf(pField), "250.00 mSec");
+    EXPECT_EQ(m_Handler.calls(), (std::vector<CHandlerCall> {{CHandlerCall::kBeginEdit, 0},
+                                                             {CHandlerCall::kPerformEdit, 0, 0.125},
+                                                             {CHandlerCall::kEndEdit, 0}}));
+    EXPECT_EQ(textOf(pField), "250.00");
     EXPECT_FLOAT_EQ(find<VSTGUI::CAnimKnob>(0)->getValue(), 0.125f);
     ASSERT_EQ(m_pProbe->m_Checks.size(), 1u);
     EXPECT_EQ(m_pProbe->m_Checks[0].nControlId, 0);
@@ -302,9 +308,9 @@ TEST_F(EditorTests, SwitchesAndValueFieldsEditTheirParameters)
     m_pProbe->m_Checks.clear();
     click(framePoint(pField));
     retype("abc");
-    EXPECT_TRUE(calls(CHandlerCall::kPerformEdit).empty());
+    EXPECT_TRUE(m_Handler.calls().empty()); // not even a gesture
     EXPECT_TRUE(m_pProbe->m_Checks.empty());
-    EXPECT_EQ(textOf(pField), "250.00 mSec");
+    EXPECT_EQ(textOf(pField), "250.00");
     EXPECT_DOUBLE_EQ(m_Proc->getParamNormalized(0), 0.125);
 }
 
@@ -552,8 +558,10 @@ TEST_F(EditorTests, OpeningAndClosingAThousandTimesLeavesNothingBehind)
         openEditor();
         if (i % 100 == 0) {
             tick();
-            click(framePoint(find<VSTGUI::COnOffButton>(8)));
+            click(framePoint(find<VSTGUI::CHorizontalSwitch>(8), 0.75));
         }
+        if (i % 100 == 50) // closed with the preset list open
+            click(framePoint(find<VSTGUI::COptionMenu>(static_cast<int32_t>(kPresets))));
         closeEditor();
     }
     EXPECT_EQ(m_Proc->getRefCount(), nProcessorRefs);

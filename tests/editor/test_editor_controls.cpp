@@ -132,9 +132,12 @@ TEST(TextWithUnits, TheTextIsFollowedByItsUnits)
     EXPECT_STREQ(units, "Hz");
     label.setText("440.00");
     EXPECT_EQ(label.getText(), "440.00 Hz");
-    // VSTGUI's own setter (the parameter binding's) shows the units as well.
+    // VSTGUI's own setter (the parameter binding's, the title's) sets the bare text, also
+    // when called on the class itself.
     static_cast<CTextLabel&>(label).setText(UTF8String("220.00"));
-    EXPECT_EQ(label.getText(), "220.00 Hz");
+    EXPECT_EQ(label.getText(), "220.00");
+    label.setText(UTF8String("110.00"));
+    EXPECT_EQ(label.getText(), "110.00");
     // A copy keeps them.
     SharedPointer<CView> copy(label.newCopy(), false);
     auto* pCopy = dynamic_cast<CTextLabelZk*>(copy.get());
@@ -149,7 +152,9 @@ TEST(TextWithUnits, TheTextIsFollowedByItsUnits)
     edit.setText("1");
     EXPECT_EQ(edit.getText(), "1 \t");
     static_cast<CTextEdit&>(edit).setText(UTF8String("2"));
-    EXPECT_EQ(edit.getText(), "2 \t");
+    EXPECT_EQ(edit.getText(), "2");
+    edit.setText(UTF8String("3"));
+    EXPECT_EQ(edit.getText(), "3");
     SharedPointer<CView> editCopy(edit.newCopy(), false);
     auto* pEditCopy = dynamic_cast<CTextEditZk*>(editCopy.get());
     ASSERT_TRUE(pEditCopy);

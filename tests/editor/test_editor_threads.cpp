@@ -77,9 +77,13 @@ TEST_F(EditorThreads, TheEditorWorksWhileTheAudioThreadProcesses)
         press(p);
         move(CPoint(p.x, p.y - 10 - k % 50));
         release(CPoint(p.x, p.y - 10 - k % 50));
-        click(framePoint(find<VSTGUI::COnOffButton>(8 + k % 2)));
-        if (k % 4 == 0)
+        click(framePoint(find<VSTGUI::CHorizontalSwitch>(8 + k % 2), (k / 2) % 2 ? 0.25 : 0.75));
+        if (k % 4 == 0) {
+            // The preset list: an entry chosen, or (every other time) closed by the next click.
             click(framePoint(find<VSTGUI::COptionMenu>(static_cast<int32_t>(0x70727374))));
+            if (auto* pList = dynamic_cast<VSTGUI::COptionMenuList*>(frame()->getFocusView()); pList && k % 8 == 0)
+                click(pList->getEntryRect(k % 11).getCenter());
+        }
         if (k % 5 == 0) {
             click(framePoint(find<CTextEditZk>(k % 8)));
             retype("0.5");

@@ -1,18 +1,25 @@
 // The editor from the built bundle in a real X11 window: a tiny host (a window on a private
 // Xvfb, a run loop that serves the editor's connection and timers) attaches it, reads the
-// painted pixels back from the X server, drags a knob and sees the edit arrive.
+// painted pixels back from the X server, and uses it with the mouse and the keyboard as a user
+// does: drags a knob, chooses a preset from the list, types values, clicks the switches. What
+// reaches the host's component handler is checked, and where the keyboard goes.
 #include "componenthandler.h"
 #include "fontcaches.h"
 #include "hostcontext.h"
 #include "moduleloader.h"
 #include "x11host.h"
 
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
+
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -45,107 +52,169 @@ bool near(uint32_t pixel, uint32_t colour)
 
 constexpr uint32_t kAccent = 0xE8A33D;
 constexpr uint32_t kTrack = 0x3A414D;
+constexpr uint32_t kSection = 0x252931;
+constexpr uint32_t kWell = 0x15181D;
 
-} // namespace
+constexpr ParamID kPresets = 0x70727374;
 
-// The editor of the bundle, loaded as a host loads it, for a host with its own X server.
+// Where things are in the window (Tessiva.uidesc's layout): the preset menu's box, the list that
+// opens under it (entry k at row k), a point of the list clear of any text, the Delay field and
+// knob, and the two switches.
+constexpr int kMenuX = 630;
+constexpr int kMenuY = 30;
+int entryY(int k)
+{
+    return 60 + 22 * k;
+}
+constexpr int kInListX = 735;
+constexpr int kInListY = 148;
+constexpr int kDelayFieldX = 79;
+constexpr int kDelayFieldY = 186;
+constexpr int kDelayKnobX = 79;
+constexpr int kDelayKnobY = 138;
+constexpr int kSwitchY = 313;
+
+// A window test: the bundle loaded as a host loads it, its component initialised with a
+// recording component handler, and its editor attached to a window on a private Xvfb.
 class EditorInX11 : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!xvfb.start(XVFB_EXECUTABLE))
-            GTEST_SKIP() << xvfb.error();
-        ASSERT_TRUE(module.load(TARNWICK_BUNDLE)) << module.error();
-        component = module.createAudioEffect();
-        ASSERT_TRUE(component);
-        ASSERT_EQ(component->initialize(&host), kResultOk);
-        controller = FUnknownPtr<IEditController>(component);
-        ASSERT_TRUE(controller);
-        controller->setComponentHandler(&handler);
-        view = owned(controller->createView(ViewType::kEditor));
-        ASSERT_TRUE(view);
-        ASSERT_EQ(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
-        view->setFrame(&frame);
+        if (!m_Xvfb.start(XVFB_EXECUTABLE))
+            GTEST_SKIP() << m_Xvfb.error();
+        ASSERT_TRUE(m_Module.load(TARNWICK_BUNDLE)) << m_Module.error();
+        m_Component = m_Module.createAudioEffect();
+        ASSERT_TRUE(m_Component);
+        ASSERT_EQ(m_Component->initialize(&m_Host), kResultOk);
+        m_Controller = FUnknownPtr<IEditController>(m_Component);
+        ASSERT_TRUE(m_Controller);
+        m_Controller->setComponentHandler(&m_Handler);
+        m_View = owned(m_Controller->createView(ViewType::kEditor));
+        ASSERT_TRUE(m_View);
+        ASSERT_EQ(m_View->getSize(&m_Size), kResultOk);
+        ASSERT_TRUE(m_Window.open(m_Size.getWidth(), m_Size.getHeight()));
     }
 
     void TearDown() override
     {
-        if (view)
-            view->setFrame(nullptr);
-        view = nullptr;
-        if (controller)
-            controller->setComponentHandler(nullptr);
-        controller = nullptr;
-        if (component)
-            component->terminate();
-        component = nullptr;
-        EXPECT_EQ(frame.refCount(), 1u);
-        if (module.isLoaded()) {
-            EXPECT_TRUE(module.unload());
+        if (m_View) {
+            if (m_bAttached)
+                m_View->removed();
+            m_View->setFrame(nullptr);
+            m_View = nullptr;
+        }
+        if (m_Controller)
+            m_Controller->setComponentHandler(nullptr);
+        m_Controller = nullptr;
+        if (m_Component)
+            m_Component->terminate();
+        m_Component = nullptr;
+        EXPECT_EQ(m_Frame.refCount(), 1u);
+        if (m_Module.isLoaded()) {
+            EXPECT_TRUE(m_Module.unload());
         }
     }
 
-    // Attaches the editor to the window and waits until it has painted its knobs.
-    void attachAndPaint(TarnwickX11::CHostWindow& window)
+    // Attaches the editor and waits until it has painted.
+    void attach()
     {
-        ASSERT_EQ(view->attached(window.parent(), kPlatformTypeX11EmbedWindowID), kResultTrue);
-        EXPECT_TRUE(frame.runUntil(
-            [&] { return near(window.pixel(331, 111), kAccent) && near(window.pixel(79, 111), kTrack); }));
+        m_View->setFrame(&m_Frame);
+        ASSERT_EQ(m_View->attached(m_Window.parent(), kPlatformTypeX11EmbedWindowID), kResultTrue);
+        m_bAttached = true;
+        ASSERT_NE(m_Window.child(), 0u);
+        ASSERT_TRUE(m_Frame.runUntil([&] { return near(m_Window.pixel(331, 111), kAccent); }));
     }
 
-    TarnwickX11::CXvfb xvfb;
-    TestHost::CVst3Module module;
-    TestHost::CHostContext host;
-    TestHost::CRecordingComponentHandler handler;
-    TarnwickX11::CHostFrame frame;
-    IPtr<IComponent> component;
-    IPtr<IEditController> controller;
-    IPtr<IPlugView> view;
+    void detach()
+    {
+        m_View->removed();
+        m_bAttached = false;
+    }
+
+    bool waitFor(const std::function<bool()>& done) { return m_Frame.runUntil(done); }
+    bool listOpen() const { return near(m_Window.pixel(kInListX, kInListY), kWell); }
+    bool listClosed() const { return near(m_Window.pixel(kInListX, kInListY), kSection); }
+    bool keyboardWithHost() const { return m_Window.focusWindow() == reinterpret_cast<unsigned long>(m_Window.parent()); }
+    bool keyboardWithEditor() const { return m_Window.focusWindow() == m_Window.child(); }
+
+    // The host calls for one parameter, restarts left out.
+    std::vector<CHandlerCall> edits(ParamID id) const
+    {
+        std::vector<CHandlerCall> out;
+        for (const auto& c : m_Handler.calls())
+            if (c.kind != CHandlerCall::kRestartComponent && c.id == id)
+                out.push_back(c);
+        return out;
+    }
+
+    // One gesture of a parameter to a value, and nothing else of it.
+    void expectOneGesture(ParamID id, double value) const
+    {
+        const auto calls = edits(id);
+        ASSERT_EQ(calls.size(), 3u) << ::testing::PrintToString(m_Handler.calls());
+        EXPECT_EQ(calls[0].kind, CHandlerCall::kBeginEdit);
+        EXPECT_EQ(calls[1].kind, CHandlerCall::kPerformEdit);
+        EXPECT_NEAR(calls[1].value, value, 1e-7);
+        EXPECT_EQ(calls[2].kind, CHandlerCall::kEndEdit);
+    }
+
+    TarnwickX11::CXvfb m_Xvfb;
+    TestHost::CVst3Module m_Module;
+    TestHost::CHostContext m_Host;
+    TestHost::CRecordingComponentHandler m_Handler;
+    TarnwickX11::CHostFrame m_Frame;
+    TarnwickX11::CHostWindow m_Window;
+    IPtr<IComponent> m_Component;
+    IPtr<IEditController> m_Controller;
+    IPtr<IPlugView> m_View;
+    ViewRect m_Size;
+    bool m_bAttached = false;
 };
+
+} // namespace
 
 TEST_F(EditorInX11, AttachesPaintsTakesADragAndDetaches)
 {
-    ViewRect size;
-    ASSERT_EQ(view->getSize(&size), kResultOk);
-    EXPECT_EQ(size.getWidth(), 760);
-    EXPECT_EQ(size.getHeight(), 372);
-    TarnwickX11::CHostWindow window;
-    ASSERT_TRUE(window.open(size.getWidth(), size.getHeight()));
-    ASSERT_EQ(view->attached(window.parent(), kPlatformTypeX11EmbedWindowID), kResultTrue);
-    EXPECT_EQ(frame.eventHandlerCount(), 1u); // the editor's display connection
-    EXPECT_GE(frame.timerCount(), 1u);        // its 50 ms timer
-    ASSERT_NE(window.child(), 0u);
+    EXPECT_EQ(m_Size.getWidth(), 760);
+    EXPECT_EQ(m_Size.getHeight(), 372);
+    ASSERT_EQ(m_View->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
+    m_View->setFrame(&m_Frame);
+    ASSERT_EQ(m_View->attached(m_Window.parent(), kPlatformTypeX11EmbedWindowID), kResultTrue);
+    m_bAttached = true;
+    EXPECT_EQ(m_Frame.eventHandlerCount(), 1u); // the editor's display connection
+    EXPECT_GE(m_Frame.timerCount(), 1u);        // its 50 ms timer
+    ASSERT_NE(m_Window.child(), 0u);
     // Painted (on a loaded machine that takes a while).
-    EXPECT_TRUE(frame.runUntil(
-        [&] { return near(window.pixel(331, 111), kAccent) && near(window.pixel(79, 111), kTrack); }));
+    EXPECT_TRUE(m_Frame.runUntil(
+        [&] { return near(m_Window.pixel(331, 111), kAccent) && near(m_Window.pixel(79, 111), kTrack); }));
 
     // Painted: the Cutoff knob (default: the whole range) shows its value arc at the top
     // of the dial; the Delay knob (0) its bare track. The layout is Tessiva.uidesc's.
-    EXPECT_TRUE(near(window.pixel(331, 111), kAccent)) << std::hex << window.pixel(331, 111);
-    EXPECT_TRUE(near(window.pixel(79, 111), kTrack)) << std::hex << window.pixel(79, 111);
+    EXPECT_TRUE(near(m_Window.pixel(331, 111), kAccent)) << std::hex << m_Window.pixel(331, 111);
+    EXPECT_TRUE(near(m_Window.pixel(79, 111), kTrack)) << std::hex << m_Window.pixel(79, 111);
 
     // Drag the Delay knob 100 pixels up: half its range (linear knobs).
-    window.press(79, 138);
-    frame.run(50);
-    window.drag(79, 88);
-    frame.run(50);
-    window.drag(79, 38);
-    frame.run(50);
-    window.release(79, 38);
-    EXPECT_TRUE(frame.runUntil([&] {
-        return handler.count(CHandlerCall::kEndEdit, 0) > 0 && near(window.pixel(79, 111), kAccent);
+    m_Window.press(79, 138);
+    m_Frame.run(50);
+    m_Window.drag(79, 88);
+    m_Frame.run(50);
+    m_Window.drag(79, 38);
+    m_Frame.run(50);
+    m_Window.release(79, 38);
+    EXPECT_TRUE(m_Frame.runUntil([&] {
+        return m_Handler.count(CHandlerCall::kEndEdit, 0) > 0 && near(m_Window.pixel(79, 111), kAccent);
     }));
-    ASSERT_GE(handler.calls().size(), 3u);
-    EXPECT_EQ(handler.calls().front(), (CHandlerCall {CHandlerCall::kBeginEdit, 0}));
-    EXPECT_EQ(handler.calls().back(), (CHandlerCall {CHandlerCall::kEndEdit, 0}));
-    EXPECT_EQ(handler.count(CHandlerCall::kPerformEdit, 0), handler.calls().size() - 2);
-    EXPECT_DOUBLE_EQ(controller->getParamNormalized(0), 0.5);
-    EXPECT_TRUE(near(window.pixel(79, 111), kAccent)) << std::hex << window.pixel(79, 111);
+    ASSERT_GE(m_Handler.calls().size(), 3u);
+    EXPECT_EQ(m_Handler.calls().front(), (CHandlerCall {CHandlerCall::kBeginEdit, 0}));
+    EXPECT_EQ(m_Handler.calls().back(), (CHandlerCall {CHandlerCall::kEndEdit, 0}));
+    EXPECT_EQ(m_Handler.count(CHandlerCall::kPerformEdit, 0), m_Handler.calls().size() - 2);
+    EXPECT_DOUBLE_EQ(m_Controller->getParamNormalized(0), 0.5);
+    EXPECT_TRUE(near(m_Window.pixel(79, 111), kAccent)) << std::hex << m_Window.pixel(79, 111);
 
-    view->removed();
-    EXPECT_EQ(frame.eventHandlerCount(), 0u);
-    EXPECT_EQ(frame.timerCount(), 0u);
-    EXPECT_EQ(window.child(), 0u);
+    detach();
+    EXPECT_EQ(m_Frame.eventHandlerCount(), 0u);
+    EXPECT_EQ(m_Frame.timerCount(), 0u);
+    EXPECT_EQ(m_Window.child(), 0u);
 }
 
 // A host that destroys its window before it removes the editor, and one that offers a window
@@ -155,26 +224,144 @@ TEST_F(EditorInX11, AttachesPaintsTakesADragAndDetaches)
 TEST_F(EditorInX11, OutlivesTheHostsWindowAndRefusesOneThatDoesNotExist)
 {
     TarnwickX11::CHostErrorHandler hostErrors;
-    TarnwickX11::CHostWindow window;
-    ASSERT_TRUE(window.open(760, 372));
-    void* const destroyed = window.parent();
-    attachAndPaint(window);
-    window.destroy();
-    frame.run(200);
-    EXPECT_EQ(view->removed(), kResultOk);
-    EXPECT_EQ(frame.eventHandlerCount(), 0u);
-    EXPECT_EQ(frame.timerCount(), 0u);
+    void* const destroyed = m_Window.parent();
+    attach();
+    m_Window.destroy();
+    m_Frame.run(200);
+    EXPECT_EQ(m_View->removed(), kResultOk);
+    m_bAttached = false;
+    EXPECT_EQ(m_Frame.eventHandlerCount(), 0u);
+    EXPECT_EQ(m_Frame.timerCount(), 0u);
 
-    EXPECT_EQ(view->attached(destroyed, kPlatformTypeX11EmbedWindowID), kResultFalse);
-    EXPECT_EQ(frame.eventHandlerCount(), 0u);
-    EXPECT_EQ(frame.timerCount(), 0u);
-    EXPECT_EQ(frame.refCount(), 1u);
+    EXPECT_EQ(m_View->attached(destroyed, kPlatformTypeX11EmbedWindowID), kResultFalse);
+    EXPECT_EQ(m_Frame.eventHandlerCount(), 0u);
+    EXPECT_EQ(m_Frame.timerCount(), 0u);
+    EXPECT_EQ(m_Frame.refCount(), 1u);
 
     EXPECT_TRUE(hostErrors.installed());
     EXPECT_TRUE(hostErrors.errors().empty());
     // Still an editor a window can hold.
     TarnwickX11::CHostWindow another;
     ASSERT_TRUE(another.open(760, 372));
-    attachAndPaint(another);
-    view->removed();
+    ASSERT_EQ(m_View->attached(another.parent(), kPlatformTypeX11EmbedWindowID), kResultTrue);
+    EXPECT_TRUE(m_Frame.runUntil([&] { return near(another.pixel(331, 111), kAccent); }));
+    m_View->removed();
+}
+
+TEST_F(EditorInX11, APresetIsChosenFromTheListWithOneGesture)
+{
+    attach();
+    m_Window.focus();
+    m_Window.click(kMenuX, kMenuY);
+    ASSERT_TRUE(waitFor([&] { return listOpen() && keyboardWithEditor(); }));
+    EXPECT_TRUE(m_Handler.calls().empty());
+    // The open list, as the user sees it.
+    const auto pixels = m_Window.grab(m_Size.getWidth(), m_Size.getHeight());
+    EXPECT_TRUE(TarnwickX11::writePNG(TARNWICK_TEST_OUTPUT "/editor-preset-list.png", pixels, m_Size.getWidth(),
+                                      m_Size.getHeight()));
+
+    m_Window.click(kMenuX, entryY(5)); // "Crude Verb"
+    ASSERT_TRUE(waitFor([&] { return m_Handler.count(CHandlerCall::kEndEdit, kPresets) > 0; }));
+    expectOneGesture(kPresets, 0.5);
+    EXPECT_EQ(m_Handler.count(CHandlerCall::kRestartComponent), 1u);
+    EXPECT_TRUE(waitFor([&] { return listClosed() && keyboardWithHost(); }));
+
+    // Up, Down and Return in the open list: two entries down from "Crude Verb", one up.
+    m_Handler.clear();
+    m_Window.click(kMenuX, kMenuY);
+    ASSERT_TRUE(waitFor([&] { return listOpen() && keyboardWithEditor(); }));
+    for (unsigned long key : {XK_Down, XK_Down, XK_Up, XK_Return})
+        m_Window.key(key);
+    ASSERT_TRUE(waitFor([&] { return m_Handler.count(CHandlerCall::kEndEdit, kPresets) > 0; }));
+    expectOneGesture(kPresets, 0.6); // "Some Space"
+    EXPECT_TRUE(waitFor([&] { return listClosed() && keyboardWithHost(); }));
+}
+
+TEST_F(EditorInX11, EscapeOrAClickOutsideClosesTheListWithoutAnEdit)
+{
+    attach();
+    m_Window.focus();
+    m_Window.click(kMenuX, kMenuY);
+    ASSERT_TRUE(waitFor([&] { return listOpen() && keyboardWithEditor(); }));
+    m_Window.key(XK_Down);
+    m_Window.key(XK_Escape);
+    ASSERT_TRUE(waitFor([&] { return listClosed() && keyboardWithHost(); }));
+
+    // A click outside the list, here on the Delay knob: the knob does not take it either.
+    m_Window.click(kMenuX, kMenuY);
+    ASSERT_TRUE(waitFor([&] { return listOpen() && keyboardWithEditor(); }));
+    m_Window.click(kDelayKnobX, kDelayKnobY);
+    ASSERT_TRUE(waitFor([&] { return listClosed() && keyboardWithHost(); }));
+
+    EXPECT_TRUE(m_Handler.calls().empty()) << ::testing::PrintToString(m_Handler.calls());
+    EXPECT_DOUBLE_EQ(m_Controller->getParamNormalized(kPresets), 0.0);
+}
+
+TEST_F(EditorInX11, ATypedValueIsOneEditAndTheKeyboardGoesBackToTheHost)
+{
+    attach();
+    m_Window.focus();
+    // With units or without, as the controller reads them.
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {{"500", 0.25}, {"1000 ms", 0.5}, {"250.0 msec", 0.125}};
+    for (const Case& c : cases) {
+        m_Handler.clear();
+        m_Window.click(kDelayFieldX, kDelayFieldY);
+        ASSERT_TRUE(waitFor([&] { return keyboardWithEditor(); })) << c.text;
+        m_Window.type(c.text); // replaces the whole text, which focus selected
+        m_Window.key(XK_Return);
+        ASSERT_TRUE(waitFor([&] { return keyboardWithHost() && m_Handler.count(CHandlerCall::kEndEdit, 0) > 0; }))
+            << c.text;
+        expectOneGesture(0, c.value);
+        EXPECT_DOUBLE_EQ(m_Controller->getParamNormalized(0), c.value) << c.text;
+    }
+
+    // Text that is no value, and Escape: no edit at all; the keyboard goes back all the same.
+    m_Handler.clear();
+    m_Window.click(kDelayFieldX, kDelayFieldY);
+    ASSERT_TRUE(waitFor([&] { return keyboardWithEditor(); }));
+    m_Window.type("abc");
+    m_Window.key(XK_Return);
+    ASSERT_TRUE(waitFor([&] { return keyboardWithHost(); }));
+    m_Window.click(kDelayFieldX, kDelayFieldY);
+    ASSERT_TRUE(waitFor([&] { return keyboardWithEditor(); }));
+    m_Window.type("7");
+    m_Window.key(XK_Escape);
+    ASSERT_TRUE(waitFor([&] { return keyboardWithHost(); }));
+    // Keys typed now are the host's: the field does not get them.
+    m_Window.type("9");
+    m_Window.key(XK_Return);
+    m_Frame.run(100);
+    EXPECT_TRUE(m_Handler.calls().empty()) << ::testing::PrintToString(m_Handler.calls());
+    EXPECT_DOUBLE_EQ(m_Controller->getParamNormalized(0), 0.125);
+}
+
+TEST_F(EditorInX11, AClickOnAHalfOfASwitchSelectsThatHalf)
+{
+    attach();
+    // Delay State ("COMB | DELAY", ID 8) and Active ("ON | OFF", ID 9), both on their left half.
+    struct Switch {
+        ParamID id;
+        int nLeftX;
+        int nRightX;
+    };
+    for (const Switch& s : {Switch {8, 567, 609}, Switch {9, 671, 713}}) {
+        // The lit half: nothing. Shown by the next click's gesture being the only calls.
+        m_Handler.clear();
+        m_Window.click(s.nLeftX, kSwitchY);
+        m_Window.click(s.nRightX, kSwitchY);
+        ASSERT_TRUE(waitFor([&] { return m_Handler.count(CHandlerCall::kEndEdit, s.id) > 0; })) << s.id;
+        expectOneGesture(s.id, 1.0);
+        EXPECT_EQ(m_Handler.calls().size(), 3u) << s.id;
+
+        m_Handler.clear();
+        m_Window.click(s.nRightX, kSwitchY);
+        m_Window.click(s.nLeftX, kSwitchY);
+        ASSERT_TRUE(waitFor([&] { return m_Handler.count(CHandlerCall::kEndEdit, s.id) > 0; })) << s.id;
+        expectOneGesture(s.id, 0.0);
+        EXPECT_EQ(m_Handler.calls().size(), 3u) << s.id;
+    }
 }

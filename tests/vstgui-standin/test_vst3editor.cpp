@@ -224,11 +224,16 @@ TEST_F (EditorTest, KnobModeFollowsTheHost)
 	}
 }
 
-TEST_F (EditorTest, OptionMenuStepsThroughTheListParameter)
+TEST_F (EditorTest, OptionMenuChoosesFromItsListAndTheWheelSteps)
 {
 	open ();
-	press (CPoint (20, 95));
-	press (CPoint (20, 95), kRButton);
+	press (CPoint (20, 95)); // opens the list
+	auto* list = dynamic_cast<COptionMenuList*> (frame->getFocusView ());
+	ASSERT_NE (list, nullptr);
+	EXPECT_TRUE (callsFor (1).empty ());
+	press (list->getEntryRect (1).getCenter ());
+	CPoint box (20, 95);
+	EXPECT_TRUE (frame->onWheel (box, 1.f, CButtonState ())); // up: the entry before
 	auto calls = callsFor (1);
 	ASSERT_EQ (calls.size (), 6u);
 	EXPECT_EQ (calls[1].kind, CHandlerCall::kPerformEdit);
@@ -267,7 +272,7 @@ TEST_F (EditorTest, TextEditIsParsedByTheControllerOrSnapsBack)
 
 	handler.clear ();
 	type ("loud");
-	EXPECT_EQ (handler.count (CHandlerCall::kPerformEdit), 0u);
+	EXPECT_TRUE (handler.calls ().empty ()); // not even a gesture
 	EXPECT_EQ (text->getText (), "0.5000");
 	EXPECT_NEAR (controller->getParamNormalized (0), 0.5, 1e-9);
 }

@@ -280,6 +280,49 @@ void CHostWindow::release(int x, int y) const
     sendMouse(m_pDisplay, child(), ButtonRelease, x, y, Button1Mask, Button1);
 }
 
+void CHostWindow::focus() const
+{
+    if (!m_pDisplay || !m_Window)
+        return;
+    XSetInputFocus(m_pDisplay, m_Window, RevertToParent, CurrentTime);
+    XSync(m_pDisplay, False);
+}
+
+unsigned long CHostWindow::focusWindow() const
+{
+    if (!m_pDisplay)
+        return 0;
+    Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus(m_pDisplay, &focus, &revertTo);
+    return focus;
+}
+
+void CHostWindow::key(unsigned long keysym, unsigned int modifiers) const
+{
+    const Window target = focusWindow();
+    if (target == None || target == PointerRoot)
+        return;
+    XEvent e {};
+    e.xkey.display = m_pDisplay;
+    e.xkey.window = target;
+    e.xkey.root = DefaultRootWindow(m_pDisplay);
+    e.xkey.state = modifiers;
+    e.xkey.keycode = XKeysymToKeycode(m_pDisplay, keysym);
+    e.xkey.same_screen = True;
+    e.type = KeyPress;
+    XSendEvent(m_pDisplay, target, True, KeyPressMask, &e);
+    e.type = KeyRelease;
+    XSendEvent(m_pDisplay, target, True, KeyReleaseMask, &e);
+    XFlush(m_pDisplay);
+}
+
+void CHostWindow::type(const std::string& text) const
+{
+    for (char c : text)
+        key(static_cast<unsigned char>(c));
+}
+
 // ---------------------------------------------------------------------------------------------
 
 namespace {

@@ -1,7 +1,7 @@
 // A tiny X11 host for a plug-in's editor: an X server (a private Xvfb, or the one in DISPLAY),
 // a parent window, the IPlugFrame and run loop that serve the editor's connection and timers,
-// reading the painted pixels back and sending mouse events. Used by tarnwick-screenshot and by
-// the tests that open editors in a window.
+// reading the painted pixels back and sending mouse and key events. Used by tarnwick-screenshot
+// and by the tests that open editors in a window.
 #pragma once
 
 #include "xvfb.h"
@@ -90,6 +90,21 @@ public:
     void press(int x, int y, unsigned int modifiers = 0) const;
     void drag(int x, int y) const;
     void release(int x, int y) const;
+    void click(int x, int y) const
+    {
+        press(x, y);
+        release(x, y);
+    }
+
+    // The keyboard. focus() gives the X input focus to the parent (the host's window), as a
+    // host does; focusWindow() answers which window has it. A key (an X key symbol) is pressed
+    // and released in the window that has the focus, as the X server sends it: one that has
+    // none of the editor's windows gets it, and the editor sees nothing.
+    void focus() const;
+    unsigned long focusWindow() const;
+    void key(unsigned long keysym, unsigned int modifiers = 0) const;
+    // Each character of a text as its key, without Shift (lower-case letters, digits, blanks, '.').
+    void type(const std::string& text) const;
 
     Display* display() const { return m_pDisplay; }
 

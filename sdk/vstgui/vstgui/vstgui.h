@@ -21,6 +21,7 @@
 #include "lib/controls/coptionmenu.h"
 #include "lib/controls/cparamdisplay.h"
 #include "lib/controls/cslider.h"
+#include "lib/controls/cswitch.h"
 #include "lib/controls/ctextedit.h"
 #include "lib/controls/ctextlabel.h"
 #include "lib/controls/cvumeter.h"

@@ -104,6 +104,18 @@ public:
 			editController->performEdit (id, editController->getParamNormalized (id));
 	}
 
+	// A control's edit. One made outside a gesture of the control (a text field's committed
+	// text) is a gesture of its own at the host.
+	void performControlEdit (const CControl* control, Steinberg::Vst::ParamValue value)
+	{
+		const bool ownGesture = !control->isEditing ();
+		if (ownGesture)
+			beginEdit ();
+		performEdit (value);
+		if (ownGesture)
+			endEdit ();
+	}
+
 	Steinberg::Vst::Parameter* getParameter () const { return parameter; }
 	const std::vector<CControl*>& getControls () const { return controls; }
 

@@ -308,7 +308,7 @@ void VST3Editor::valueChanged (CControl* pControl)
 			return;
 		}
 	}
-	pcl->performEdit (value);
+	pcl->performControlEdit (pControl, value);
 }
 
 void VST3Editor::controlBeginEdit (CControl* pControl)

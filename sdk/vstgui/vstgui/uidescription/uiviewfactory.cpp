@@ -5,6 +5,7 @@
 #include "../lib/controls/cknob.h"
 #include "../lib/controls/coptionmenu.h"
 #include "../lib/controls/cslider.h"
+#include "../lib/controls/cswitch.h"
 #include "../lib/controls/ctextedit.h"
 #include "../lib/controls/cvumeter.h"
 #include "../lib/controls/cxypad.h"
@@ -256,6 +257,17 @@ void applyTextLabel (CView* view, const UIAttributes& a, const IUIDescription*)
 	}
 }
 
+void applyOptionMenu (CView* view, const UIAttributes& a, const IUIDescription*)
+{
+	auto* c = dynamic_cast<COptionMenu*> (view);
+	bool b;
+	if (!c || !boolAttr (a, "menu-check-style", b))
+		return;
+	int32_t style = c->getStyle ();
+	setStyleBit (style, kCheckStyle, b);
+	c->setStyle (style);
+}
+
 void applyKnob (CView* view, const UIAttributes& a, const IUIDescription* d)
 {
 	auto* c = dynamic_cast<CKnob*> (view);
@@ -436,7 +448,8 @@ void registerStockCreators (std::map<std::string, const IViewCreator*>& r)
 	add ("CParamDisplay", "CControl", [=] (auto&, auto) { return new CParamDisplay (zero); }, applyParamDisplay);
 	add ("CTextLabel", "CParamDisplay", [=] (auto&, auto) { return new CTextLabel (zero); }, applyTextLabel);
 	add ("CTextEdit", "CTextLabel", [=] (auto&, auto) { return new CTextEdit (zero, nullptr, -1); }, nullptr);
-	add ("COptionMenu", "CParamDisplay", [=] (auto&, auto) { return new COptionMenu (zero, nullptr, -1); }, nullptr);
+	add ("COptionMenu", "CParamDisplay", [=] (auto&, auto) { return new COptionMenu (zero, nullptr, -1); },
+	     applyOptionMenu);
 	add ("CXYPad", "CParamDisplay", [=] (auto&, auto) { return new CXYPad (zero); }, applyXYPad);
 	add ("CKnob", "CControl", [=] (auto&, auto) { return new CKnob (zero, nullptr, -1, nullptr, nullptr); }, applyKnob);
 	add ("CAnimKnob", "CKnob",
@@ -445,6 +458,9 @@ void registerStockCreators (std::map<std::string, const IViewCreator*>& r)
 	     [=] (auto&, auto) { return new CKickButton (zero, nullptr, -1, 0, nullptr); },
 	     [] (CView* v, const UIAttributes& a, const IUIDescription*) { applyMultiBitmap (v, a); });
 	add ("COnOffButton", "CControl", [=] (auto&, auto) { return new COnOffButton (zero); }, nullptr);
+	add ("CHorizontalSwitch", "CControl",
+	     [=] (auto&, auto) { return new CHorizontalSwitch (zero, nullptr, -1, nullptr); },
+	     [] (CView* v, const UIAttributes& a, const IUIDescription*) { applyMultiBitmap (v, a); });
 	add ("CVuMeter", "CControl", [=] (auto&, auto) { return new CVuMeter (zero, nullptr, nullptr, 100); },
 	     applyVuMeter);
 	add ("CSlider", "CControl", [] (auto& a, auto d) { return createSlider (a, d, 0); }, applySlider);

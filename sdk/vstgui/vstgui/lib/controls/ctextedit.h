@@ -3,8 +3,10 @@
 
 namespace VSTGUI {
 
-// A text field. A click gives it the keyboard focus; typed characters edit the text, Return
-// (or leaving the field) commits it and tells the listener, Escape restores the old text.
+// A text field. A click gives it the keyboard focus with the whole text selected, so typing
+// replaces it; the arrows, Home and End move the cursor, Backspace and Delete erase. Return (or
+// the focus moving elsewhere) commits the text and tells the listener when it changed; Escape
+// restores the old text and tells no one. Either way the focus leaves the field.
 class CTextEdit : public CTextLabel
 {
 public:
@@ -12,8 +14,10 @@ public:
 	           CBitmap* background = nullptr, const int32_t style = 0);
 	CTextEdit (const CTextEdit& textEdit);
 
-	void setText (const UTF8String& txt) override;
 	bool isEditingText () const { return editingText; }
+	// The text being typed, while editing.
+	const std::string& getEditText () const { return editText; }
+	bool isTextSelected () const { return editingText && selected; }
 
 	CMouseEventResult onMouseDown (CPoint& where, const CButtonState& buttons) override;
 	int32_t onKeyDown (VstKeyCode& keyCode) override;
@@ -24,10 +28,20 @@ public:
 	CLASS_METHODS (CTextEdit, CParamDisplay)
 
 protected:
-	void commit ();
+	// Ends editing: with commit the typed text becomes the text (and the listener hears of it
+	// when it differs), without it the text stays as it was.
+	void finishEditing (bool commit);
+	// Gives up the frame's focus, which ends editing through looseFocus.
+	void leave (bool commit);
+	void insert (const std::string& utf8);
+	void erase (bool before);
 
 	std::string editText;
+	std::string startText; // the text when editing began
+	size_t cursor {0}; // a byte offset into editText, at a character boundary
+	bool selected {false};
 	bool editingText {false};
+	bool commitOnLeave {true};
 };
 
 } // namespace VSTGUI

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace VSTGUI {
 
@@ -185,6 +186,11 @@ public:
 	~X11Frame () override
 	{
 		*alive = false;
+		if (holdsKeyboard && drawable ())
+		{
+			X11ErrorTrap trap (display);
+			returnKeyboard ();
+		}
 		removeTimerService (&timerService);
 		stopServing ();
 		if (eventHandler)
@@ -259,6 +265,8 @@ public:
 		auto stillAlive = alive;
 		if (XEventsQueued (display, QueuedAlready) > 0)
 			processEvents ();
+		if (*stillAlive && drawable ())
+			followFocusView ();
 		if (*stillAlive && frame->hasDirtyRegion ())
 			paint ();
 	}
@@ -314,8 +322,7 @@ private:
 				lastClickX = e.xbutton.x;
 				lastClickY = e.xbutton.y;
 				frame->onMouseDown (where, CButtonState (state));
-				if (frame->getFocusView ())
-					XSetInputFocus (display, window, RevertToParent, CurrentTime);
+				followFocusView ();
 				break;
 			}
 			case ButtonRelease:
@@ -341,6 +348,7 @@ private:
 			{
 				auto code = keyCodeFromX (e.xkey);
 				frame->onKeyDown (code);
+				followFocusView ();
 				break;
 			}
 			case KeyRelease:
@@ -353,8 +361,97 @@ private:
 				if (e.xdestroywindow.window == window)
 					windowGone = true;
 				break;
+			case FocusOut:
+				if (e.xfocus.window == window && e.xfocus.detail != NotifyInferior &&
+				    e.xfocus.detail != NotifyPointer &&
+				    (e.xfocus.mode == NotifyNormal || e.xfocus.mode == NotifyWhileGrabbed))
+					keyboardTaken ();
+				break;
 			default: break;
 		}
+	}
+
+	// The keyboard. The window holds X's input focus while one of the frame's views has the
+	// frame's focus (a text field being edited, an open menu list) and then gives it back to the
+	// window that had it before, so the host's own keys work again.
+	void followFocusView ()
+	{
+		const bool wanted = frame->getFocusView () != nullptr;
+		if (wanted && !holdsKeyboard)
+			takeKeyboard ();
+		else if (!wanted && holdsKeyboard)
+			returnKeyboard ();
+	}
+
+	void takeKeyboard ()
+	{
+		Window focus = None;
+		int revertTo = 0;
+		XGetInputFocus (display, &focus, &revertTo);
+		// Nothing to give back when the window had the focus already.
+		keyboardReturns = focus != window;
+		keyboardReturnsTo = focus;
+		// A window the editor does not sit in may be gone by the time the focus goes back
+		// (and X would answer with an error): then it goes to the window the editor is in.
+		std::vector<Window> ancestors = windowsAbove ();
+		if (focus != None && focus != PointerRoot &&
+		    std::find (ancestors.begin (), ancestors.end (), focus) == ancestors.end ())
+			keyboardReturnsTo = ancestors.empty () ? PointerRoot : ancestors.front ();
+		XSetInputFocus (display, window, RevertToParent, CurrentTime);
+		XFlush (display);
+		holdsKeyboard = true;
+	}
+
+	// The windows that hold this one, its parent first, up to the root.
+	std::vector<Window> windowsAbove () const
+	{
+		std::vector<Window> out;
+		Window w = window;
+		while (out.size () < 64)
+		{
+			Window root = None;
+			Window parent = None;
+			Window* children = nullptr;
+			unsigned int count = 0;
+			if (!XQueryTree (display, w, &root, &parent, &children, &count))
+				break;
+			if (children)
+				XFree (children);
+			if (parent == None)
+				break;
+			out.push_back (parent);
+			if (parent == root)
+				break;
+			w = parent;
+		}
+		return out;
+	}
+
+	void returnKeyboard ()
+	{
+		holdsKeyboard = false;
+		Window focus = None;
+		int revertTo = 0;
+		XGetInputFocus (display, &focus, &revertTo);
+		// Only while the window still has it: a focus the host has moved stays where it is.
+		if (focus == window && keyboardReturns)
+			XSetInputFocus (display, keyboardReturnsTo, RevertToParent, CurrentTime);
+		XFlush (display);
+	}
+
+	// The host (or the user, in another window) took the keyboard: the focused view lets go of
+	// it (a text field commits, a menu list closes); nothing is given back.
+	void keyboardTaken ()
+	{
+		if (!holdsKeyboard)
+			return;
+		Window focus = None;
+		int revertTo = 0;
+		XGetInputFocus (display, &focus, &revertTo);
+		if (focus == window)
+			return; // an event from before the window took the focus again
+		holdsKeyboard = false;
+		frame->setFocusView (nullptr);
 	}
 
 	void paint ()
@@ -390,7 +487,8 @@ private:
 		int h = windowExtent (frame->getHeight ());
 		XSetWindowAttributes attributes {};
 		attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-		                        KeyPressMask | KeyReleaseMask | StructureNotifyMask | LeaveWindowMask;
+		                        KeyPressMask | KeyReleaseMask | StructureNotifyMask | LeaveWindowMask |
+		                        FocusChangeMask;
 		attributes.background_pixel = BlackPixel (display, DefaultScreen (display));
 		window = XCreateWindow (display, parent, 0, 0, static_cast<unsigned> (w), static_cast<unsigned> (h), 0,
 		                        CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBackPixel,
@@ -449,6 +547,9 @@ private:
 	mutable bool windowGone {false}; // the host destroyed our window (seen in any call)
 	bool serving {false};          // the run loop serves our connection
 	bool exposePending {false};
+	bool holdsKeyboard {false};
+	bool keyboardReturns {false};
+	Window keyboardReturnsTo {None};
 	int32_t lastClickButton {0};
 	Time lastClickTime {0};
 	int lastClickX {0};
