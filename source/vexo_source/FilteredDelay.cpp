@@ -114,12 +114,15 @@ float CFilteredDelay::processSampleGuarded(float x)
 {
     if (!std::isfinite(x))
         x = 0.0f;
+    x = silenceBelowFloor(x);
     float y = m_LowPass.doBiQuad(x);
     if (!std::isfinite(y)) {
         // An overflow inside the filter must not lock it up.
         m_LowPass.flushDelays();
         y = 0.0f;
     }
+    y = silenceBelowFloor(y);
+    m_LowPass.m_f_y1 = y;
 
     const float fDelay = m_fDelaySamples;
     const int r = m_nReadPos;
@@ -138,7 +141,7 @@ float CFilteredDelay::processSampleGuarded(float x)
     float fToLine = m_bExternalFeedback ? x + m_fExternalFeedbackSample : y + m_fFeedbackGain * o;
     if (!std::isfinite(fToLine))
         fToLine = 0.0f; // keeps the feedback loop out of NaN for good
-    m_pDelayLine[w] = fToLine;
+    m_pDelayLine[w] = silenceBelowFloor(fToLine);
 
     const float fWet = m_fWetGain * o;
     const float fOut = static_cast<float>(static_cast<double>(fWet) + (1.0 - static_cast<double>(m_fWetGain)) * x);

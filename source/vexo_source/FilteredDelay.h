@@ -64,11 +64,18 @@ public:
     // Samples a line needs for the longest delay the effect can ask for (2001 ms) at a rate.
     static int lineLengthForSampleRate(int nSampleRate);
 
+    // What enters the filter's state and the line is silenced below this magnitude (about
+    // -600 dB, far under anything audible): a decaying tail then ends in exact zeros instead of
+    // lingering in subnormal numbers, which a feedback gain above 0.5 rounds back to themselves.
+    static constexpr float kSilenceFloor = 1e-30f;
+    static float silenceBelowFloor(float v) { return std::fabs(v) < kSilenceFloor ? 0.0f : v; }
+
     // One sample through the filter, the line and the wet/dry mix. Needs a line (prepared).
     // Audio thread; no allocation, no locks.
     inline float processSample(float x);
     // The same with every guard applied one by one: a non-finite input enters as 0, a filter
-    // that overflowed starts again from silence, and what enters the line is finite.
+    // that overflowed starts again from silence, and what enters the line is finite; values
+    // below kSilenceFloor enter the filter and the line as 0.
     float processSampleGuarded(float x);
 
     // processSample in parts, so that an owner running several engines can arrange their work.
@@ -167,10 +174,11 @@ inline void CFilteredDelay::cookDelayVariables()
 // feedback the filter output is looked at as well.
 inline bool CFilteredDelay::tryStep(float x, SampleStep& step) const
 {
+    x = silenceBelowFloor(x);
     const CBiQuad& lp = m_LowPass;
     float y = lp.m_f_a0 * x + lp.m_f_a1 * lp.m_f_x1 + lp.m_f_a2 * lp.m_f_x2 - lp.m_f_b1 * lp.m_f_y1 -
               lp.m_f_b2 * lp.m_f_y2;
-    y = flushTinyValue(y);
+    y = silenceBelowFloor(y);
 
     const int r = m_nReadPos;
     const int w = m_nWritePos;
@@ -195,6 +203,7 @@ inline bool CFilteredDelay::tryStep(float x, SampleStep& step) const
     }
     if (!std::isfinite(fToLine))
         return false;
+    fToLine = silenceBelowFloor(fToLine);
 
     step.fWet = m_fWetGain * o;
     step.x = x;

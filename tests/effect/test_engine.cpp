@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -395,6 +396,43 @@ TEST(EngineSafety, NonFiniteInputDoesNotLockTheFeedbackLoop)
     EXPECT_GT(fPeak, 0.05f);
     for (int n = 0; n < 8000 * 4; ++n)
         ASSERT_TRUE(std::isfinite(run(e, 0.0f)));
+}
+
+// Below the silence floor a value enters neither the filter's state nor the line; at the floor
+// and above it is kept as it is.
+TEST(EngineSafety, ValuesBelowTheSilenceFloorEnterAsZero)
+{
+    const float fFloor = CFilteredDelay::kSilenceFloor;
+    struct Case {
+        float x;
+        bool bKept;
+    } cases[] = {
+        {std::nextafter(fFloor, 0.0f), false}, {-fFloor / 2.0f, false}, {FLT_MIN, false},
+        {std::numeric_limits<float>::denorm_min(), false}, {fFloor, true}, {-2.0f * fFloor, true},
+    };
+    for (const Case& c : cases) {
+        CFilteredDelay e;
+        configure(e, 1000, 300.0f, 0.5f, 0.0f, 90.0f, 100.0f); // no delay: the line gets LPF(x) (1 + g)
+        e.prepareForPlay();
+        e.m_LowPass.m_f_a0 = 1.0f; // the filter passes its input
+        e.m_LowPass.m_f_a1 = e.m_LowPass.m_f_a2 = e.m_LowPass.m_f_b1 = e.m_LowPass.m_f_b2 = 0.0f;
+        run(e, c.x);
+        EXPECT_EQ(e.m_LowPass.m_f_x1, c.bKept ? c.x : 0.0f) << c.x;
+        EXPECT_EQ(e.m_LowPass.m_f_y1, c.bKept ? c.x : 0.0f) << c.x;
+        const float fWritten = e.m_pDelayLine[0];
+        EXPECT_EQ(fWritten, c.bKept ? c.x + 0.9f * c.x : 0.0f) << c.x;
+
+        // Feedback alone: a line value decaying by 0.9 per pass ends at 0, never below the floor.
+        e.m_fDelay_ms = 1.0f; // one sample
+        e.cookDelayVariables();
+        float fLast = fWritten;
+        for (int n = 0; n < 2000 && fLast != 0.0f; ++n) {
+            run(e, 0.0f);
+            fLast = e.m_pDelayLine[(e.m_nWritePos + e.m_nLineLength - 1) % e.m_nLineLength];
+            ASSERT_TRUE(fLast == 0.0f || std::fabs(fLast) >= fFloor) << fLast;
+        }
+        EXPECT_EQ(fLast, 0.0f) << c.x;
+    }
 }
 
 TEST(EngineSafety, BlockCopiesLookOnlyAtChannelsTheyHave)
