@@ -1,7 +1,8 @@
 // ns per stereo frame of Tarnwick at 48 kHz on "Crude Verb":
 //   (a) at rest, (b) while all eight continuous controls glide (a new target every 4800
 //   frames), (c) a minimal hand-written loop of the same DSP (two low-pass sections, two
-//   fractional delay lines), (d) that loop doing by hand the same per-frame work as (b).
+//   fractional delay lines), (d) that loop doing by hand the same per-frame work as (b),
+//   (e) silent input after the echoes of a signal have rung out (a minute of silence).
 // Prints a/c (target <= 1.5), b/a (target <= 3) and b/d after the runs.
 #include "StDelayFil.h"
 
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,34 @@ void BM_TarnwickAtRest(benchmark::State& state)
         runBlock(fx);
     for (auto _ : state)
         benchmark::DoNotOptimize(runBlock(fx));
+    state.SetItemsProcessed(state.iterations() * kBlock);
+}
+
+// Half a second of signal, then a minute of silence: the echoes have long died away, and the
+// frames that follow cost what frames with signal cost.
+void BM_TarnwickRungOut(benchmark::State& state)
+{
+    static const std::unique_ptr<CStDelayFil> pRungOut = [] {
+        auto pFx = std::make_unique<CStDelayFil>();
+        pFx->m_nSampleRate = kSampleRate;
+        pFx->prepareForPlay();
+        applyPreset(*pFx, kPreset);
+        for (int i = 0; i < 5; ++i)
+            runBlock(*pFx);
+        float in[2] = {0.0f, 0.0f}, out[2];
+        for (int n = 0; n < 60 * kSampleRate; ++n)
+            pFx->processAudioFrame(in, out, 2, 2);
+        return pFx;
+    }();
+    for (auto _ : state) {
+        float in[2] = {0.0f, 0.0f}, out[2];
+        float sum = 0.0f;
+        for (int i = 0; i < kBlock; ++i) {
+            pRungOut->processAudioFrame(in, out, 2, 2);
+            sum += out[0] + out[1];
+        }
+        benchmark::DoNotOptimize(sum);
+    }
     state.SetItemsProcessed(state.iterations() * kBlock);
 }
 
@@ -271,6 +301,7 @@ void BM_BaselineLoopGliding(benchmark::State& state)
 
 BENCHMARK(BM_TarnwickAtRest)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 BENCHMARK(BM_TarnwickGliding)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+BENCHMARK(BM_TarnwickRungOut)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 BENCHMARK(BM_BaselineLoop)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 BENCHMARK(BM_BaselineLoopGliding)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 
@@ -287,11 +318,13 @@ int main(int argc, char** argv)
     const double b = reporter.median("BM_TarnwickGliding");
     const double c = reporter.median("BM_BaselineLoop");
     const double d = reporter.median("BM_BaselineLoopGliding");
+    const double e = reporter.median("BM_TarnwickRungOut");
     std::printf("\nns per stereo frame at %d Hz, preset \"Crude Verb\" (medians of the repetitions):\n", kSampleRate);
     std::printf("  (a) Tarnwick at rest              %6.2f ns\n", a);
     std::printf("  (b) Tarnwick, 8 controls glide    %6.2f ns\n", b);
     std::printf("  (c) hand-written baseline         %6.2f ns\n", c);
     std::printf("  (d) hand-written, 8 controls glide %5.2f ns\n", d);
+    std::printf("  (e) Tarnwick, silence after ringing %.2f ns\n", e);
     if (a > 0 && c > 0)
         std::printf("  a/c = %.2f (target <= 1.5)\n", a / c);
     if (a > 0 && b > 0)
