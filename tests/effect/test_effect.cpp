@@ -655,8 +655,8 @@ TEST(EffectSafety, DirectlyWrittenPresetHoldsWhileProcessing)
 }
 
 // The effect re-maps its engines once per frame after all smoothing steps and designs the
-// low-pass once for both; a straightforward effect re-maps, re-cooks and re-designs each engine
-// on every step. Both must produce the same bits.
+// low-pass only when it changes; a straightforward effect re-maps, re-cooks and re-designs each
+// engine on every step. Both must produce the same bits.
 namespace {
 
 class CPerStepRemap : public CStDelayFil {

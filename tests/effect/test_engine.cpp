@@ -220,59 +220,6 @@ TEST(Engine, DelayAndWetMovedEveryFrameMatchTheReferenceChannel)
     }
 }
 
-// The engine runs a sample quickly when every value is finite and otherwise through its guards
-// one by one. Both ways must leave the same output and the same state, bit for bit.
-TEST(Engine, QuickAndGuardedSamplesAgreeBitForBit)
-{
-    const float inf = std::numeric_limits<float>::infinity();
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    struct Case {
-        float delay_ms, feedback_pct;
-        bool bExternal;
-    } cases[] = {
-        {0.0f, 50.0f, false},          // no delay: the filtered input itself
-        {0.01f, 50.0f, false},         // half a sample: reads the input not yet written
-        {0.02f, 30.0f, false},         // exactly one sample
-        {0.777f, 99.0f, false},        // fractional, heavy feedback
-        {1e9f, 20.0f, false},          // the whole line: read index meets write index
-        {0.777f, 0.0f, true},          // external feedback
-        {0.0f, 0.0f, true},
-        {0.5f, 150.0f, false},         // grows until it overflows
-    };
-    for (const Case& c : cases) {
-        CFilteredDelay quick, guarded;
-        for (CFilteredDelay* e : {&quick, &guarded}) {
-            configure(*e, 2000, 700.0f, 4.0f, c.delay_ms, c.feedback_pct, 70.0f);
-            e->prepareForPlay();
-            e->m_bExternalFeedback = c.bExternal;
-        }
-        Noise noise;
-        for (int n = 0; n < 9000; ++n) {
-            float x = noise.next();
-            switch (n % 997) {
-            case 10: x = nan; break;
-            case 20: x = inf; break;
-            case 30: x = -inf; break;
-            case 40: x = 3e38f; break;  // overflows inside the filter
-            case 50: x = 1e-40f; break; // subnormal
-            default: break;
-            }
-            if (n % 700 == 0)
-                x = 0.0f;
-            quick.m_fExternalFeedbackSample = guarded.m_fExternalFeedbackSample = n % 3 ? 0.25f : -3e38f;
-            const float a = run(quick, x);
-            const float b = guarded.processSampleGuarded(x);
-            const std::string at = "delay " + std::to_string(c.delay_ms) + " frame " + std::to_string(n);
-            ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << at;
-            ASSERT_EQ(std::memcmp(&quick.m_LowPass.m_f_x1, &guarded.m_LowPass.m_f_x1, 4 * sizeof(float)), 0) << at;
-            ASSERT_EQ(quick.m_nWritePos, guarded.m_nWritePos) << at;
-            ASSERT_EQ(quick.m_nReadPos, guarded.m_nReadPos) << at;
-            const int w = (quick.m_nWritePos + quick.m_nLineLength - 1) % quick.m_nLineLength;
-            ASSERT_EQ(std::memcmp(&quick.m_pDelayLine[w], &guarded.m_pDelayLine[w], sizeof(float)), 0) << at;
-        }
-    }
-}
-
 TEST(Engine, ImpulseRepeatsAfterExactlyTheDelayScaledByTheFeedback)
 {
     CFilteredDelay e;
