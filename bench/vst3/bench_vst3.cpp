@@ -203,6 +203,5 @@ int main(int argc, char** argv)
                         100.0 * (with / bare - 1.0), without, 100.0 * (without / bare - 1.0));
         }
     }
-    std::printf("  target: at most +15 %% at 256 with a context\n");
     return 0;
 }
