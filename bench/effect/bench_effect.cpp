@@ -1,8 +1,8 @@
 // ns per stereo frame of Tarnwick at 48 kHz on "Crude Verb":
 //   (a) at rest, (b) while all eight continuous controls glide (a new target every 4800
 //   frames), (c) a minimal hand-written loop of the same DSP (two low-pass sections, two
-//   fractional delay lines), (d) that loop doing by hand the same per-frame work as (b).
-// Prints a/c (target <= 1.5), b/a (target <= 3) and b/d after the runs.
+//   fractional delay lines), (d) that loop doing by hand the same per-frame work as (b),
+//   (e) silent input after the echoes of a signal have rung out (a minute of silence).
 #include "StDelayFil.h"
 
 #include "../framereporter.h"
@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,34 @@ void BM_TarnwickAtRest(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBlock);
 }
 
+// Half a second of signal, then a minute of silence: the echoes have long died away, and the
+// frames that follow cost what frames with signal cost.
+void BM_TarnwickRungOut(benchmark::State& state)
+{
+    static const std::unique_ptr<CStDelayFil> pRungOut = [] {
+        auto pFx = std::make_unique<CStDelayFil>();
+        pFx->m_nSampleRate = kSampleRate;
+        pFx->prepareForPlay();
+        applyPreset(*pFx, kPreset);
+        for (int i = 0; i < 5; ++i)
+            runBlock(*pFx);
+        float in[2] = {0.0f, 0.0f}, out[2];
+        for (int n = 0; n < 60 * kSampleRate; ++n)
+            pFx->processAudioFrame(in, out, 2, 2);
+        return pFx;
+    }();
+    for (auto _ : state) {
+        float in[2] = {0.0f, 0.0f}, out[2];
+        float sum = 0.0f;
+        for (int i = 0; i < kBlock; ++i) {
+            pRungOut->processAudioFrame(in, out, 2, 2);
+            sum += out[0] + out[1];
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kBlock);
+}
+
 void BM_TarnwickGliding(benchmark::State& state)
 {
     CStDelayFil fx;
@@ -121,9 +150,7 @@ struct BaselineChannel {
     inline float process(float x)
     {
         float y = a0 * x + a1 * x1 + a2 * x2 - b1 * y1 - b2 * y2;
-        if (y > 0.0f && static_cast<double>(y) < 1.175494351e-38)
-            y = 0.0f;
-        if (y < 0.0f && static_cast<double>(y) > -1.175494351e-38)
+        if (std::fabs(y) < CFilteredDelay::kSilenceFloor)
             y = 0.0f;
         y2 = y1;
         y1 = y;
@@ -133,7 +160,8 @@ struct BaselineChannel {
         const float v = line[read];
         const float u = line[read == 0 ? n - 1 : read - 1];
         const float o = frac * u + (1.0f - frac) * v;
-        line[write] = y + gain * o;
+        const float toLine = y + gain * o;
+        line[write] = std::fabs(toLine) < CFilteredDelay::kSilenceFloor ? 0.0f : toLine;
         const float out = static_cast<float>(static_cast<double>(wet * o) + (1.0 - static_cast<double>(wet)) * x);
         if (++write == n)
             write = 0;
@@ -271,6 +299,7 @@ void BM_BaselineLoopGliding(benchmark::State& state)
 
 BENCHMARK(BM_TarnwickAtRest)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 BENCHMARK(BM_TarnwickGliding)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+BENCHMARK(BM_TarnwickRungOut)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 BENCHMARK(BM_BaselineLoop)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 BENCHMARK(BM_BaselineLoopGliding)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 
@@ -283,21 +312,16 @@ int main(int argc, char** argv)
     if (!runInterleavedBenchmarks(argc, argv, 7, reporter))
         return 1;
 
-    const double a = reporter.median("BM_TarnwickAtRest");
-    const double b = reporter.median("BM_TarnwickGliding");
-    const double c = reporter.median("BM_BaselineLoop");
-    const double d = reporter.median("BM_BaselineLoopGliding");
+    const struct {
+        const char* pLabel;
+        const char* pRun;
+    } rows[] = {{"(a) Tarnwick at rest", "BM_TarnwickAtRest"},
+                {"(b) Tarnwick, 8 controls glide", "BM_TarnwickGliding"},
+                {"(c) hand-written baseline", "BM_BaselineLoop"},
+                {"(d) hand-written, 8 controls glide", "BM_BaselineLoopGliding"},
+                {"(e) Tarnwick, silence after ringing", "BM_TarnwickRungOut"}};
     std::printf("\nns per stereo frame at %d Hz, preset \"Crude Verb\" (medians of the repetitions):\n", kSampleRate);
-    std::printf("  (a) Tarnwick at rest              %6.2f ns\n", a);
-    std::printf("  (b) Tarnwick, 8 controls glide    %6.2f ns\n", b);
-    std::printf("  (c) hand-written baseline         %6.2f ns\n", c);
-    std::printf("  (d) hand-written, 8 controls glide %5.2f ns\n", d);
-    if (a > 0 && c > 0)
-        std::printf("  a/c = %.2f (target <= 1.5)\n", a / c);
-    if (a > 0 && b > 0)
-        std::printf("  b/a = %.2f (target <= 3)\n", b / a);
-    if (b > 0 && d > 0 && c > 0)
-        std::printf("  b/d = %.2f (the effect against hand-written code doing the same gliding work; d/c = %.2f)\n",
-                    b / d, d / c);
+    for (const auto& row : rows)
+        std::printf("  %-36s %6.2f ns\n", row.pLabel, reporter.median(row.pRun));
     return 0;
 }

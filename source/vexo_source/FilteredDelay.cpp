@@ -70,15 +70,21 @@ void CFilteredDelay::resetDelay()
     m_nReadPos = 0;
 }
 
-void CFilteredDelay::calculateLPFCoeffsFromAngle(float fQ, float fSinTheta, float fCosTheta)
+void CFilteredDelay::calculateLPFCoeffs(float fCutoff_Hz, float fQ)
 {
+    const float fSampleRate = static_cast<float>(m_nSampleRate);
+    const float fLimit = 0.45f * fSampleRate;
+    if (!(fCutoff_Hz < fLimit))
+        fCutoff_Hz = fLimit;
+    const float fTheta =
+        static_cast<float>(6.283185307179586 * static_cast<double>(fCutoff_Hz) / static_cast<double>(fSampleRate));
+    const double dSinTheta = sinf(fTheta);
     const float fD = static_cast<float>(1.0 / static_cast<double>(fQ));
-    const double dSinTheta = fSinTheta;
     const float fN = static_cast<float>(1.0 - (static_cast<double>(fD) / 2.0) * dSinTheta);
     const float fM = static_cast<float>(1.0 + (static_cast<double>(fD) / 2.0) * dSinTheta);
     const float fRatio = fN / fM;
     const float fBeta = static_cast<float>(0.5 * static_cast<double>(fRatio));
-    const float fGamma = static_cast<float>((0.5 + static_cast<double>(fBeta)) * static_cast<double>(fCosTheta));
+    const float fGamma = static_cast<float>((0.5 + static_cast<double>(fBeta)) * static_cast<double>(cosf(fTheta)));
     const float fA0 =
         static_cast<float>((0.5 + static_cast<double>(fBeta) - static_cast<double>(fGamma)) / 2.0);
 
@@ -87,12 +93,6 @@ void CFilteredDelay::calculateLPFCoeffsFromAngle(float fQ, float fSinTheta, floa
     m_LowPass.m_f_a2 = fA0;
     m_LowPass.m_f_b1 = static_cast<float>(-2.0 * static_cast<double>(fGamma));
     m_LowPass.m_f_b2 = static_cast<float>(2.0 * static_cast<double>(fBeta));
-}
-
-void CFilteredDelay::calculateLPFCoeffs(float fCutoff_Hz, float fQ)
-{
-    const float fTheta = lowPassTheta(fCutoff_Hz, m_nSampleRate);
-    calculateLPFCoeffsFromAngle(fQ, sinf(fTheta), cosf(fTheta));
 }
 
 bool CFilteredDelay::prepareForPlay()
@@ -108,44 +108,6 @@ bool CFilteredDelay::prepareForPlay()
     resetDelay();
     cookDelayVariables();
     return true;
-}
-
-float CFilteredDelay::processSampleGuarded(float x)
-{
-    if (!std::isfinite(x))
-        x = 0.0f;
-    float y = m_LowPass.doBiQuad(x);
-    if (!std::isfinite(y)) {
-        // An overflow inside the filter must not lock it up.
-        m_LowPass.flushDelays();
-        y = 0.0f;
-    }
-
-    const float fDelay = m_fDelaySamples;
-    const int r = m_nReadPos;
-    const int w = m_nWritePos;
-    const int L = m_nLineLength;
-
-    float v = m_pDelayLine[r];
-    if (r == w && fDelay < 1.0f)
-        v = x; // the sample that is not written yet
-    const int p = r - 1 < 0 ? L - 1 : r - 1;
-    const float u = m_pDelayLine[p];
-    const float f = fDelay - static_cast<float>(static_cast<int>(fDelay));
-    const float fInterp = dLinTerp(0.0f, 1.0f, v, u, f);
-    const float o = fDelay == 0.0f ? y : fInterp;
-
-    float fToLine = m_bExternalFeedback ? x + m_fExternalFeedbackSample : y + m_fFeedbackGain * o;
-    if (!std::isfinite(fToLine))
-        fToLine = 0.0f; // keeps the feedback loop out of NaN for good
-    m_pDelayLine[w] = fToLine;
-
-    const float fWet = m_fWetGain * o;
-    const float fOut = static_cast<float>(static_cast<double>(fWet) + (1.0 - static_cast<double>(m_fWetGain)) * x);
-
-    m_nWritePos = w + 1 >= L ? 0 : w + 1;
-    m_nReadPos = r + 1 >= L ? 0 : r + 1;
-    return fOut;
 }
 
 bool CFilteredDelay::processAudioFrame(float* pIn, float* pOut, unsigned int uNumIn, unsigned int uNumOut)

@@ -2,11 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <typeinfo>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <initializer_list>
 
 namespace {
@@ -93,85 +88,41 @@ void CStDelayFil::SetDelayVariables(bool bCook)
     m_RightEngine.m_f_Q = m_f_Q;
 
     if (bCook) {
-        // Both engines have just been given the same feedback and wet level: their gains are
-        // worked out once.
-        m_LeftEngine.cookGains();
-        m_RightEngine.m_fFeedbackGain = m_LeftEngine.m_fFeedbackGain;
-        m_RightEngine.m_fWetGain = m_LeftEngine.m_fWetGain;
-        m_RightEngine.m_dDryGain = m_LeftEngine.m_dDryGain;
-        m_LeftEngine.cookDelay();
-        m_RightEngine.cookDelay();
+        m_LeftEngine.cookDelayVariables();
+        m_RightEngine.cookDelayVariables();
         designLowPass();
     }
 }
 
 namespace {
 
-constexpr unsigned int kCutoffIndex = 2; // list index of "Cutoff"
+uint32_t bitsOf(float f)
+{
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
 
 } // namespace
 
-// Both engines get the low-pass design of the effect's Cutoff and Resonance. The design is the
-// same for both at one sample rate, so it is worked out once and copied; and it is worked out
-// again only when cutoff, resonance or rate differ from the last design (compared bit for bit,
-// so that equal bits always mean an equal design).
+// The low-pass design of the effect's Cutoff and Resonance into both engines, worked out again
+// only when cutoff, resonance or an engine's rate differ from the last design (compared bit for
+// bit, so that equal bits always mean an equal design): while other controls glide, the sines
+// and cosines of an unchanged design are not taken again.
 void CStDelayFil::designLowPass()
 {
-    const float fCutoff_Hz = m_f_fc_Hz;
-    const float fQ = m_f_Q;
-    const int nSampleRate = m_LeftEngine.m_nSampleRate;
-    const bool bSameRate = m_RightEngine.m_nSampleRate == nSampleRate;
-    uint32_t uCutoffBits, uQBits;
-    std::memcpy(&uCutoffBits, &fCutoff_Hz, sizeof uCutoffBits);
-    std::memcpy(&uQBits, &fQ, sizeof uQBits);
-    if (m_bLowPassDesigned && bSameRate && uCutoffBits == m_uDesignedCutoffBits && uQBits == m_uDesignedQBits &&
-        nSampleRate == m_nDesignedSampleRate)
+    const uint32_t uCutoffBits = bitsOf(m_f_fc_Hz);
+    const uint32_t uQBits = bitsOf(m_f_Q);
+    if (m_bLowPassDesigned && uCutoffBits == m_uDesignedCutoffBits && uQBits == m_uDesignedQBits &&
+        m_LeftEngine.m_nSampleRate == m_nDesignedLeftRate && m_RightEngine.m_nSampleRate == m_nDesignedRightRate)
         return;
-
-    if (m_bSinCosReady && uCutoffBits == m_uSinCosCutoffBits && nSampleRate == m_nSinCosSampleRate) {
-        m_LeftEngine.calculateLPFCoeffsFromAngle(fQ, m_fSinTheta, m_fCosTheta);
-    } else {
-        const float fTheta = CFilteredDelay::lowPassTheta(fCutoff_Hz, nSampleRate);
-        m_LeftEngine.calculateLPFCoeffsFromAngle(fQ, sinf(fTheta), cosf(fTheta));
-    }
-    if (bSameRate) {
-        const CBiQuad& left = m_LeftEngine.m_LowPass;
-        CBiQuad& right = m_RightEngine.m_LowPass;
-        right.m_f_a0 = left.m_f_a0;
-        right.m_f_a1 = left.m_f_a1;
-        right.m_f_a2 = left.m_f_a2;
-        right.m_f_b1 = left.m_f_b1;
-        right.m_f_b2 = left.m_f_b2;
-    } else {
-        m_RightEngine.calculateLPFCoeffs(fCutoff_Hz, fQ);
-    }
-    m_bLowPassDesigned = bSameRate;
+    m_LeftEngine.calculateLPFCoeffs(m_f_fc_Hz, m_f_Q);
+    m_RightEngine.calculateLPFCoeffs(m_f_fc_Hz, m_f_Q);
+    m_bLowPassDesigned = true;
     m_uDesignedCutoffBits = uCutoffBits;
     m_uDesignedQBits = uQBits;
-    m_nDesignedSampleRate = nSampleRate;
-}
-
-// The cutoff the next smoothing step will reach if no new value arrives before it (a guess:
-// designLowPass takes the sine and cosine only for a cutoff with the same bits at the same
-// rate), and the sine and cosine of its design angle.
-void CStDelayFil::prepareNextSinCos()
-{
-    const CUICtrl* pCutoff = m_uControlCount > kCutoffIndex ? m_ppControlTable[kCutoffIndex] : nullptr;
-    if (!pCutoff || !pCutoff->bEnableParamSmoothing || pCutoff->uUserDataType != floatData ||
-        pCutoff->pFloatVariable != &m_f_fc_Hz || !m_bLowPassDesigned)
-        return;
-    const float fCutoff_Hz = pCutoff->paramSmoother.nextOutput(pCutoff->fSmoothingTarget);
-    uint32_t uCutoffBits;
-    std::memcpy(&uCutoffBits, &fCutoff_Hz, sizeof uCutoffBits);
-    const int nSampleRate = m_nDesignedSampleRate;
-    if (m_bSinCosReady && uCutoffBits == m_uSinCosCutoffBits && nSampleRate == m_nSinCosSampleRate)
-        return;
-    const float fTheta = CFilteredDelay::lowPassTheta(fCutoff_Hz, nSampleRate);
-    m_fSinTheta = sinf(fTheta);
-    m_fCosTheta = cosf(fTheta);
-    m_uSinCosCutoffBits = uCutoffBits;
-    m_nSinCosSampleRate = nSampleRate;
-    m_bSinCosReady = true;
+    m_nDesignedLeftRate = m_LeftEngine.m_nSampleRate;
+    m_nDesignedRightRate = m_RightEngine.m_nSampleRate;
 }
 
 bool CStDelayFil::prepareForPlay()
@@ -182,94 +133,23 @@ bool CStDelayFil::prepareForPlay()
     SetDelayVariables(false);
     m_LeftEngine.prepareForPlay();
     m_RightEngine.prepareForPlay();
-    // The engines have designed their low-pass from the values just handed over.
-    m_bLowPassDesigned = true;
-    std::memcpy(&m_uDesignedCutoffBits, &m_f_fc_Hz, sizeof m_uDesignedCutoffBits);
-    std::memcpy(&m_uDesignedQBits, &m_f_Q, sizeof m_uDesignedQBits);
-    m_nDesignedSampleRate = m_nSampleRate;
+    m_bLowPassDesigned = false; // the engines have designed their own; the next re-map notes it
     return CPlugIn::prepareForPlay();
 }
 
 bool CStDelayFil::processAudioFrame(float* pIn, float* pOut, unsigned int uNumIn, unsigned int uNumOut)
 {
-    if (__builtin_expect(smoothingMayMove(), 0))
+    // Most of the time nothing glides, and the smoothing pass is skipped.
+    if (smoothingMayMove())
         return smoothThenProcessFrame(pIn, pOut, uNumIn, uNumOut);
-    return processFrame(pIn, pOut, uNumIn, uNumOut);
-}
-
-__attribute__((always_inline)) inline bool CStDelayFil::processFrame(float* pIn, float* pOut, unsigned int uNumIn,
-                                                                     unsigned int uNumOut)
-{
-    // The usual frame: stereo in and out, active, prepared, every value finite; anything else
-    // takes the general path.
-    if (__builtin_expect(uNumIn != 2, 0))
-        return processOtherFrame(pIn, pOut, uNumIn, uNumOut);
-    if (__builtin_expect(uNumOut != 2, 0))
-        return processOtherFrame(pIn, pOut, uNumIn, uNumOut);
-    if (__builtin_expect(m_uActive != 0, 0))
-        return processOtherFrame(pIn, pOut, uNumIn, uNumOut);
-    if (__builtin_expect(!pIn, 0))
-        return processOtherFrame(pIn, pOut, uNumIn, uNumOut);
-    if (__builtin_expect(!pOut, 0))
-        return processOtherFrame(pIn, pOut, uNumIn, uNumOut);
-    if (__builtin_expect(!m_LeftEngine.m_pDelayLine, 0) || __builtin_expect(!m_RightEngine.m_pDelayLine, 0))
-        return processOtherFrame(pIn, pOut, uNumIn, uNumOut);
-
-    // Both inputs are read before anything is written, so in-place buffers work too.
-    const float fIn0 = pIn[0];
-    const float fIn1 = pIn[1];
-    CFilteredDelay::SampleStep left, right;
-    if (__builtin_expect(!m_LeftEngine.tryStep(fIn0, left), 0))
-        return processOtherFrame(pIn, pOut, uNumIn, uNumOut); // nothing stored yet
-    m_LeftEngine.commitStep(left);
-    if (__builtin_expect(!m_RightEngine.tryStep(fIn1, right), 0))
-        return finishFrameGuarded(m_LeftEngine.outputOf(left), fIn1, pOut);
-    m_RightEngine.commitStep(right);
-
-#if defined(__SSE2__)
-    // Both channels' sums of wet and dry parts in the two lanes of one double-precision
-    // operation: the same arithmetic as outputOf, then the same single-precision volume.
-    const __m128d wet = _mm_cvtps_pd(_mm_setr_ps(left.fWet, right.fWet, left.fWet, right.fWet));
-    const __m128d dry = _mm_cvtps_pd(_mm_setr_ps(fIn0, fIn1, fIn0, fIn1));
-    const __m128d dryGain = _mm_loadh_pd(_mm_load_sd(&m_LeftEngine.m_dDryGain), &m_RightEngine.m_dDryGain);
-    const __m128 out = _mm_cvtpd_ps(_mm_add_pd(wet, _mm_mul_pd(dryGain, dry)));
-    const __m128 volume = _mm_set1_ps(m_fVolume);
-    _mm_storel_pi(reinterpret_cast<__m64*>(pOut), _mm_mul_ps(out, volume));
-#else
-    pOut[0] = m_LeftEngine.outputOf(left) * m_fVolume;
-    pOut[1] = m_RightEngine.outputOf(right) * m_fVolume;
-#endif
-    return true;
-}
-
-// The right half of a stereo frame whose left engine has run, through the right engine's
-// guards.
-bool CStDelayFil::finishFrameGuarded(float fLeft, float fIn1, float* pOut)
-{
-    pOut[0] = fLeft * m_fVolume;
-    pOut[1] = m_RightEngine.processSampleGuarded(fIn1) * m_fVolume;
-    return true;
-}
-
-bool CStDelayFil::smoothThenProcessFrame(float* pIn, float* pOut, unsigned int uNumIn, unsigned int uNumOut)
-{
-    smoothAndRemap();
     return processFrame(pIn, pOut, uNumIn, uNumOut);
 }
 
 // Every smoothing step first, then one re-map for all the controls that moved: the engines end
 // up exactly as if each step had re-mapped them, since a re-map reads only the current values.
-void CStDelayFil::smoothAndRemap()
+// A derived effect that hears the steps through its own userInterfaceChange keeps them.
+bool CStDelayFil::smoothThenProcessFrame(float* pIn, float* pOut, unsigned int uNumIn, unsigned int uNumOut)
 {
-    if (typeid(*this) == typeid(CStDelayFil)) {
-        // Our own userInterfaceChange is a re-map of everything, whatever the ID.
-        if (smoothParameterValuesBatched())
-            SetDelayVariables(true);
-        prepareNextSinCos();
-        return;
-    }
-    // A derived effect hears every step through its own userInterfaceChange; ours, if it gets
-    // there, only marks the engines for the one re-map after the pass.
     m_bInSmoothingPass = true;
     smoothParameterValues();
     m_bInSmoothingPass = false;
@@ -277,41 +157,47 @@ void CStDelayFil::smoothAndRemap()
         m_bEnginesStale = false;
         SetDelayVariables(true);
     }
-    prepareNextSinCos();
+    return processFrame(pIn, pOut, uNumIn, uNumOut);
 }
 
-// Mono or one-sided channel layouts, "Off", frames before the preparation, and frames in which
-// a guard of an engine acts.
-bool CStDelayFil::processOtherFrame(float* pIn, float* pOut, unsigned int uNumIn, unsigned int uNumOut)
+// The usual frame: stereo, "On" and prepared. Both inputs are read before anything is written,
+// so in-place buffers work too.
+inline bool CStDelayFil::processFrame(float* pIn, float* pOut, unsigned int uNumIn, unsigned int uNumOut)
+{
+    if (!pIn || !pOut || uNumIn != 2 || uNumOut != 2 || m_uActive != 0 || !m_LeftEngine.m_pDelayLine ||
+        !m_RightEngine.m_pDelayLine)
+        return processOtherFrame(pIn, pOut, uNumIn, uNumOut);
+    const float fLeft = m_LeftEngine.processSample(pIn[0]);
+    const float fRight = m_RightEngine.processSample(pIn[1]);
+    pOut[0] = fLeft * m_fVolume;
+    pOut[1] = fRight * m_fVolume;
+    return true;
+}
+
+// Every other frame: before the preparation, "Off", and channel layouts other than stereo.
+bool CStDelayFil::processOtherFrame(const float* pIn, float* pOut, unsigned int uNumIn, unsigned int uNumOut)
 {
     if (!pIn || !pOut || uNumIn == 0 || uNumOut == 0)
         return true;
-
     // Inputs are read before anything is written, so in-place buffers work too.
     const float fIn0 = pIn[0];
-    const float fIn1 = uNumIn >= 2 ? pIn[1] : 0.0f;
-    const bool bStereoOut = uNumOut == 2 && (uNumIn == 1 || uNumIn == 2);
-    const float fRightIn = uNumIn == 2 ? fIn1 : fIn0;
-
+    const float fIn1 = uNumIn == 2 ? pIn[1] : fIn0;
+    const bool bRightOut = uNumOut == 2 && (uNumIn == 1 || uNumIn == 2);
     if (!m_LeftEngine.m_pDelayLine || !m_RightEngine.m_pDelayLine) {
         // Not prepared yet: the input passes through.
         pOut[0] = fIn0;
-        if (bStereoOut)
-            pOut[1] = fRightIn;
-        return true;
-    }
-
-    if (m_uActive == 0) {
-        // Each engine processes one channel (one input, one output).
+        if (bRightOut)
+            pOut[1] = fIn1;
+    } else if (m_uActive != 0) {
+        // "Off": the engines stand still.
+        pOut[0] = fIn0 * m_fVolume;
+        if (bRightOut)
+            pOut[1] = fIn1 * m_fVolume;
+    } else {
+        // One channel in: the left engine processes it and the right output carries it dry.
         pOut[0] = m_LeftEngine.processSample(fIn0) * m_fVolume;
         if (uNumIn == 1 && uNumOut == 2)
-            pOut[1] = fIn0 * m_fVolume; // the right output carries the unprocessed input
-        else if (uNumIn == 2 && uNumOut == 2)
-            pOut[1] = m_RightEngine.processSample(fIn1) * m_fVolume;
-    } else {
-        pOut[0] = fIn0 * m_fVolume;
-        if (bStereoOut)
-            pOut[1] = fRightIn * m_fVolume;
+            pOut[1] = fIn0 * m_fVolume;
     }
     return true;
 }

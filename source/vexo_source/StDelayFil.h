@@ -51,31 +51,23 @@ public:
     unsigned int m_uActive = 0;      // "Active": 0 "On", otherwise "Off"
 
 private:
-    void designLowPass();
-    void smoothAndRemap();
+    // Kept out of line: with the smoothing call inside, every frame would save and restore the
+    // registers the call needs, about a tenth of the usual frame's instructions.
+    [[gnu::noinline]] bool smoothThenProcessFrame(float* pInputBuffer, float* pOutputBuffer,
+                                                  unsigned int uNumInputChannels, unsigned int uNumOutputChannels);
     inline bool processFrame(float* pInputBuffer, float* pOutputBuffer, unsigned int uNumInputChannels,
                              unsigned int uNumOutputChannels);
-    bool smoothThenProcessFrame(float* pInputBuffer, float* pOutputBuffer, unsigned int uNumInputChannels,
-                                unsigned int uNumOutputChannels);
-    bool finishFrameGuarded(float fLeft, float fIn1, float* pOutputBuffer);
-    bool processOtherFrame(float* pInputBuffer, float* pOutputBuffer, unsigned int uNumInputChannels,
+    bool processOtherFrame(const float* pInputBuffer, float* pOutputBuffer, unsigned int uNumInputChannels,
                            unsigned int uNumOutputChannels);
+    void designLowPass();
 
-    // The cutoff and resonance (their bits) and the sample rate of the design both engines hold.
+    // The cutoff and resonance (their bits) and the engines' sample rates of the low-pass design
+    // both engines hold.
     bool m_bLowPassDesigned = false;
     uint32_t m_uDesignedCutoffBits = 0;
     uint32_t m_uDesignedQBits = 0;
-    int m_nDesignedSampleRate = 0;
-
-    // Sine and cosine of the design angle of a cutoff (its bits) at a rate: while the cutoff
-    // glides they are worked out one frame ahead, for the value its smoother reaches next, so
-    // that the frame which needs them does not wait for them.
-    void prepareNextSinCos();
-    bool m_bSinCosReady = false;
-    uint32_t m_uSinCosCutoffBits = 0;
-    int m_nSinCosSampleRate = 0;
-    float m_fSinTheta = 0.0f;
-    float m_fCosTheta = 1.0f;
+    int m_nDesignedLeftRate = 0;
+    int m_nDesignedRightRate = 0;
 
     // Audio thread only: while a frame's smoothing steps run, each reported change just marks
     // the engines stale, and they are re-mapped once after the last step.

@@ -432,8 +432,16 @@ float CPlugIn::getParameterValue(unsigned int uIndex) const
 
 void CPlugIn::smoothParameterValue(CUICtrl* pCtrl)
 {
+    stepSmoothedControl(pCtrl);
+}
+
+// One step of one control, reported when it changed the variable; true then. A step that
+// reports no change has left the state where it was and the variable on the target, and the
+// same step would do so again: the control is at rest.
+bool CPlugIn::stepSmoothedControl(CUICtrl* pCtrl)
+{
     if (!pCtrl || !pCtrl->bEnableParamSmoothing)
-        return;
+        return false;
     bool bChanged = false;
     if (pCtrl->uUserDataType == floatData && pCtrl->pFloatVariable)
         bChanged = pCtrl->paramSmoother.smoothParameter(pCtrl->fSmoothingTarget, *pCtrl->pFloatVariable);
@@ -441,74 +449,28 @@ void CPlugIn::smoothParameterValue(CUICtrl* pCtrl)
         bChanged = pCtrl->paramSmoother.smoothDoubleParameter(pCtrl->fSmoothingTarget, *pCtrl->pDoubleVariable);
     if (bChanged)
         userInterfaceChange(static_cast<int>(pCtrl->uControlId));
-}
-
-// One step of one control; true while it may still move on later frames. A step that reports
-// no change has left the state where it was and the variable on the target, and the same step
-// would do so again: the control is at rest.
-template <bool bReportEachStep>
-inline bool CPlugIn::stepSmoothedControl(CUICtrl* pCtrl)
-{
-    if (!pCtrl || !pCtrl->bEnableParamSmoothing)
-        return false;
-    bool bChanged;
-    if (pCtrl->uUserDataType == floatData && pCtrl->pFloatVariable)
-        bChanged = pCtrl->paramSmoother.smoothParameter(pCtrl->fSmoothingTarget, *pCtrl->pFloatVariable);
-    else if (pCtrl->uUserDataType == doubleData && pCtrl->pDoubleVariable)
-        bChanged = pCtrl->paramSmoother.smoothDoubleParameter(pCtrl->fSmoothingTarget, *pCtrl->pDoubleVariable);
-    else
-        return false;
-    if (bReportEachStep && bChanged)
-        userInterfaceChange(static_cast<int>(pCtrl->uControlId));
     return bChanged;
 }
 
-// A control at rest on its target would only write the target into its variable again: once
-// a pass finds every control so, the passes stop until a new value arrives. True when any
-// control moved.
-template <bool bReportEachStep>
-bool CPlugIn::stepSmoothedControls(uint32_t uWake)
-{
-    bool bMoving = false;
-    if (bReportEachStep) {
-        // A report may do anything to the control table, so it is read afresh for each step.
-        for (unsigned int i = 0; i < m_uControlCount; ++i)
-            bMoving |= stepSmoothedControl<true>(m_ppControlTable[i]);
-    } else {
-        CUICtrl* const* const ppTable = m_ppControlTable;
-        const unsigned int uCount = m_uControlCount;
-        for (unsigned int i = 0; i < uCount; ++i) {
-            CUICtrl* const pCtrl = ppTable[i];
-            if (!pCtrl || !pCtrl->bEnableParamSmoothing)
-                continue;
-            // Float controls first: the framework's effects smooth float variables.
-            if (__builtin_expect(pCtrl->uUserDataType == floatData && pCtrl->pFloatVariable != nullptr, 1))
-                bMoving |= pCtrl->paramSmoother.smoothParameter(pCtrl->fSmoothingTarget, *pCtrl->pFloatVariable);
-            else
-                bMoving |= stepSmoothedControl<false>(pCtrl);
-        }
-    }
-    if (!bMoving)
-        m_uSmoothingRestedAt = uWake;
-    return bMoving;
-}
-
-// smoothParameterValues, inline in the header, steps through this one.
-template bool CPlugIn::stepSmoothedControls<true>(uint32_t uWake);
-
-bool CPlugIn::smoothParameterValuesBatched()
+// A control at rest on its target would only write the target into its variable again: once a
+// pass finds every control so, the passes stop until a new value arrives.
+void CPlugIn::smoothParameterValues()
 {
     const uint32_t uWake = m_uSmoothingWake.load(std::memory_order_acquire);
     if (!m_ppControlTable) {
-        m_uSmoothingRestedAt = uWake;
-        return false;
+        m_uSmoothingRestedAt = uWake; // nothing to step
+        return;
     }
-    bool bMoved = false;
-    if (uWake != m_uSmoothingRestedAt)
-        bMoved = stepSmoothedControls<false>(uWake);
+    if (uWake != m_uSmoothingRestedAt) {
+        bool bMoving = false;
+        // A report may do anything to the control table, so it is read afresh for each step.
+        for (unsigned int i = 0; i < m_uControlCount; ++i)
+            bMoving |= stepSmoothedControl(m_ppControlTable[i]);
+        if (!bMoving)
+            m_uSmoothingRestedAt = uWake;
+    }
     if (m_JoystickXCtrl.bEnableParamSmoothing || m_JoystickYCtrl.bEnableParamSmoothing)
         stepJoystick();
-    return bMoved;
 }
 
 // Each joystick axis glides by its own flag; while either glides the effect hears the mix on

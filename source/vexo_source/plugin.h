@@ -66,7 +66,7 @@ public:
     // --- smoothing and vector joystick ------------------------------------------------------
     // Once per frame, on the audio thread: every smoothed control one step toward its target
     // (each step that moves reports through userInterfaceChange), then the gliding joystick.
-    inline void smoothParameterValues();
+    void smoothParameterValues();
     void smoothParameterValue(CUICtrl* pUICtrl);
     void setVectorJSXValue(float fValue, bool bDiamondFrame);
     void setVectorJSYValue(float fValue, bool bDiamondFrame);
@@ -146,10 +146,6 @@ protected:
     // its target and the joystick does not glide. An effect may skip the pass then.
     inline bool smoothingMayMove() const;
 
-    // smoothParameterValues for an effect whose userInterfaceChange re-maps all of its controls
-    // at once, whatever the ID: the same steps, but instead of a report after each step it
-    // answers whether any control moved, so that the effect reacts once for all of them.
-    bool smoothParameterValuesBatched();
     std::atomic<uint32_t> m_uSmoothingWake{1};
     uint32_t m_uSmoothingRestedAt = 0; // audio thread only
 
@@ -157,9 +153,6 @@ public:
     static constexpr int kMaxSampleRate = 16777216; // 2^24: exact as a float, lines stay allocatable
 
 private:
-    template <bool bReportEachStep>
-    bool stepSmoothedControls(uint32_t uWake);
-    template <bool bReportEachStep>
     bool stepSmoothedControl(CUICtrl* pUICtrl);
     void stepJoystick();
     void writeDirect(CUICtrl* pUICtrl, float fValue);
@@ -171,19 +164,6 @@ private:
 
 inline bool CPlugIn::smoothingMayMove() const
 {
-    return (m_uSmoothingWake.load(std::memory_order_acquire) != m_uSmoothingRestedAt) |
-           m_JoystickXCtrl.bEnableParamSmoothing | m_JoystickYCtrl.bEnableParamSmoothing;
-}
-
-inline void CPlugIn::smoothParameterValues()
-{
-    const uint32_t uWake = m_uSmoothingWake.load(std::memory_order_acquire);
-    if (!m_ppControlTable) {
-        m_uSmoothingRestedAt = uWake; // nothing to step
-        return;
-    }
-    if (uWake != m_uSmoothingRestedAt)
-        stepSmoothedControls<true>(uWake);
-    if (m_JoystickXCtrl.bEnableParamSmoothing || m_JoystickYCtrl.bEnableParamSmoothing)
-        stepJoystick();
+    return m_uSmoothingWake.load(std::memory_order_acquire) != m_uSmoothingRestedAt ||
+           m_JoystickXCtrl.bEnableParamSmoothing || m_JoystickYCtrl.bEnableParamSmoothing;
 }

@@ -260,17 +260,6 @@ int CUIControlList::countLegalCustomVSTGUI() const
 }
 
 // ---------------------------------------------------------------------------------------------
-// CBiQuad
-
-void CBiQuad::flushDelays()
-{
-    m_f_x1 = 0.0f;
-    m_f_x2 = 0.0f;
-    m_f_y1 = 0.0f;
-    m_f_y2 = 0.0f;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Pass-through block copies
 
 void copyAudioBlock(const float* pIn, float* pOut, unsigned int uNumFrames)

@@ -196,20 +196,37 @@ public:
     CBiQuad() = default;
     virtual ~CBiQuad() = default;
 
-    void flushDelays();
+    void flushDelays()
+    {
+        m_f_x1 = 0.0f;
+        m_f_x2 = 0.0f;
+        m_f_y1 = 0.0f;
+        m_f_y2 = 0.0f;
+    }
 
     // One sample: y = a0 x + a1 x1 + a2 x2 - b1 y1 - b2 y2, summed left to right in single
     // precision; tiny results are flushed so a decaying output settles at exact zero. The
     // input is stored as it came.
     float doBiQuad(float fInput)
     {
-        float y = m_f_a0 * fInput + m_f_a1 * m_f_x1 + m_f_a2 * m_f_x2 - m_f_b1 * m_f_y1 - m_f_b2 * m_f_y2;
-        y = flushTinyValue(y);
+        const float y = flushTinyValue(differenceEquation(fInput));
+        shiftState(fInput, y);
+        return y;
+    }
+
+    // doBiQuad in two steps, for an owner that treats the output before it is stored: the sum
+    // of the difference equation for an input (nothing changes), then the input and the output
+    // stored as the newest state.
+    float differenceEquation(float fInput) const
+    {
+        return m_f_a0 * fInput + m_f_a1 * m_f_x1 + m_f_a2 * m_f_x2 - m_f_b1 * m_f_y1 - m_f_b2 * m_f_y2;
+    }
+    void shiftState(float fInput, float fOutput)
+    {
         m_f_y2 = m_f_y1;
-        m_f_y1 = y;
+        m_f_y1 = fOutput;
         m_f_x2 = m_f_x1;
         m_f_x1 = fInput;
-        return y;
     }
 
     float m_f_x1 = 0.0f;

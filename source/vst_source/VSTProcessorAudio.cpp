@@ -3,6 +3,8 @@
 // bypass, silence flags and meters. Nothing here locks, allocates, logs or waits.
 #include "VSTProcessor.h"
 
+#include "FlushDenormals.h"
+
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 #include "pluginterfaces/vst/vstspeaker.h"
@@ -70,6 +72,7 @@ float** Processor::getChannelBuffersPointer(const ProcessSetup&, const AudioBusB
 
 tresult PLUGIN_API Processor::process(ProcessData& data)
 {
+    const CFlushDenormalsScope flushDenormals;
     if (!m_pVEXOPlugIn)
         return kResultFalse;
 

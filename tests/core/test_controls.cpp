@@ -1,4 +1,5 @@
 // Control descriptors, the control list, the smoother, value mappings and the DSP building blocks.
+#include "FlushDenormals.h"
 #include "pluginobjects.h"
 
 #include <gtest/gtest.h>
@@ -404,4 +405,42 @@ TEST(LinTerp, PointsBetweenEqualAndBeyond)
     for (float x : {-4.0f, 3.0f, 100.0f})
         EXPECT_EQ(dLinTerp(3, 3, a, b, x), a);
     EXPECT_EQ(dLinTerp(0, 1, 2.0f, 4.0f, 0.25f), 0.25f * 4.0f + 0.75f * 2.0f);
+}
+
+// --- CFlushDenormalsScope ----------------------------------------------------------------------
+
+TEST(FlushDenormalsScope, SubnormalsAreZeroInsideAndTheModeComesBackAfter)
+{
+    const unsigned int kFlush = CFlushDenormalsScope::kFlushBits;
+    if (kFlush == 0u)
+        GTEST_SKIP() << "no flush-to-zero mode on this processor";
+    // volatile: the arithmetic happens at run time, in the mode of the moment.
+    volatile float fSmallestNormal = FLT_MIN;
+    volatile float fSubnormal = FLT_MIN / 4.0f;
+    const unsigned int uHostMode = CFlushDenormalsScope::controlWord();
+    for (unsigned int uMode : {uHostMode & ~kFlush, uHostMode | kFlush}) {
+        CFlushDenormalsScope::setControlWord(uMode);
+        float fResult, fOperand, fNested;
+        unsigned int uNestedMode;
+        {
+            const CFlushDenormalsScope scope;
+            fResult = fSmallestNormal / 4.0f;       // a subnormal result becomes 0
+            fOperand = fSubnormal * 1073741824.0f;  // a subnormal operand reads as 0 (2^-98 otherwise)
+            {
+                const CFlushDenormalsScope nested;
+            }
+            uNestedMode = CFlushDenormalsScope::controlWord();
+            fNested = fSmallestNormal / 4.0f;
+        }
+        const unsigned int uModeAfter = CFlushDenormalsScope::controlWord();
+        CFlushDenormalsScope::setControlWord(uHostMode);
+        EXPECT_EQ(uModeAfter, uMode);
+        EXPECT_EQ(uNestedMode & kFlush, kFlush) << "a nested scope leaves the outer one's mode";
+        EXPECT_EQ(fResult, 0.0f);
+        EXPECT_EQ(fOperand, 0.0f);
+        EXPECT_EQ(fNested, 0.0f);
+    }
+    if ((uHostMode & kFlush) == 0u) {
+        EXPECT_NE(fSmallestNormal / 4.0f, 0.0f) << "outside, subnormals are kept";
+    }
 }

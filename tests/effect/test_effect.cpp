@@ -590,6 +590,58 @@ TEST(EffectSafety, NonFiniteInputInOneChannelLeavesTheOtherAlone)
     }
 }
 
+// With heavy feedback the echoes decay for a long time; once they fall below the engines'
+// silence floor the output must end in exact zeros, with nothing left in the lines or filters
+// (a tail left in subnormal numbers would never end, at many times the CPU).
+TEST(EffectSafety, HighFeedbackTailEndsInExactZeros)
+{
+    struct Case {
+        const char* name;
+        int nSlot;
+        float fDelay_ms, fFeedback_pct; // 0: as the preset stores it
+    } cases[] = {
+        {"Crude Verb", 5, 0.0f, 0.0f},
+        {"5 ms at 99 %", 0, 5.0f, 99.0f},
+    };
+    const int nRate = 48000;
+    for (const Case& c : cases) {
+        CStDelayFil fx;
+        fx.m_nSampleRate = nRate;
+        fx.prepareForPlay();
+        applyPreset(fx, c.nSlot);
+        if (c.fDelay_ms > 0.0f) {
+            fx.setNormalizedParameter(8u, 1.0f, true); // Delay state
+            fx.setNormalizedParameter(0u, c.fDelay_ms / 2000.0f, true);
+            fx.setNormalizedParameter(1u, c.fFeedback_pct / 100.0f, true);
+        }
+        Noise noise;
+        for (int n = 0; n < nRate / 2; ++n)
+            frame(fx, noise.next(), noise.next());
+
+        const float fFloor = CFilteredDelay::kSilenceFloor;
+        long nLastAboveFloor = -1, nLastNonZero = -1;
+        const long nFrames = 60L * nRate;
+        for (long n = 0; n < nFrames; ++n) {
+            const Stereo out = frame(fx, 0.0f, 0.0f);
+            const float fMax = std::max(std::fabs(out.l), std::fabs(out.r));
+            if (fMax >= fFloor)
+                nLastAboveFloor = n;
+            if (fMax != 0.0f)
+                nLastNonZero = n;
+        }
+        ASSERT_GT(nLastAboveFloor, 0) << c.name << ": the tail was heard";
+        EXPECT_LT(nLastNonZero, nFrames - 10L * nRate) << c.name << ": the output ends in exact zeros";
+        EXPECT_LT(nLastNonZero - nLastAboveFloor, 2L * nRate) << c.name << ": soon after falling below the floor";
+        for (const CFilteredDelay* e : {&fx.m_LeftEngine, &fx.m_RightEngine}) {
+            for (int i = 0; i < e->m_nLineLength; ++i)
+                ASSERT_EQ(e->m_pDelayLine[i], 0.0f) << c.name << " line sample " << i;
+            const CBiQuad& q = e->m_LowPass;
+            for (float fState : {q.m_f_x1, q.m_f_x2, q.m_f_y1, q.m_f_y2})
+                EXPECT_EQ(fState, 0.0f) << c.name;
+        }
+    }
+}
+
 TEST(EffectSafety, DirectlyWrittenPresetHoldsWhileProcessing)
 {
     CStDelayFil fx;
@@ -603,8 +655,8 @@ TEST(EffectSafety, DirectlyWrittenPresetHoldsWhileProcessing)
 }
 
 // The effect re-maps its engines once per frame after all smoothing steps and designs the
-// low-pass once for both; a straightforward effect re-maps, re-cooks and re-designs each engine
-// on every step. Both must produce the same bits.
+// low-pass only when it changes; a straightforward effect re-maps, re-cooks and re-designs each
+// engine on every step. Both must produce the same bits.
 namespace {
 
 class CPerStepRemap : public CStDelayFil {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -219,59 +220,6 @@ TEST(Engine, DelayAndWetMovedEveryFrameMatchTheReferenceChannel)
     }
 }
 
-// The engine runs a sample quickly when every value is finite and otherwise through its guards
-// one by one. Both ways must leave the same output and the same state, bit for bit.
-TEST(Engine, QuickAndGuardedSamplesAgreeBitForBit)
-{
-    const float inf = std::numeric_limits<float>::infinity();
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    struct Case {
-        float delay_ms, feedback_pct;
-        bool bExternal;
-    } cases[] = {
-        {0.0f, 50.0f, false},          // no delay: the filtered input itself
-        {0.01f, 50.0f, false},         // half a sample: reads the input not yet written
-        {0.02f, 30.0f, false},         // exactly one sample
-        {0.777f, 99.0f, false},        // fractional, heavy feedback
-        {1e9f, 20.0f, false},          // the whole line: read index meets write index
-        {0.777f, 0.0f, true},          // external feedback
-        {0.0f, 0.0f, true},
-        {0.5f, 150.0f, false},         // grows until it overflows
-    };
-    for (const Case& c : cases) {
-        CFilteredDelay quick, guarded;
-        for (CFilteredDelay* e : {&quick, &guarded}) {
-            configure(*e, 2000, 700.0f, 4.0f, c.delay_ms, c.feedback_pct, 70.0f);
-            e->prepareForPlay();
-            e->m_bExternalFeedback = c.bExternal;
-        }
-        Noise noise;
-        for (int n = 0; n < 9000; ++n) {
-            float x = noise.next();
-            switch (n % 997) {
-            case 10: x = nan; break;
-            case 20: x = inf; break;
-            case 30: x = -inf; break;
-            case 40: x = 3e38f; break;  // overflows inside the filter
-            case 50: x = 1e-40f; break; // subnormal
-            default: break;
-            }
-            if (n % 700 == 0)
-                x = 0.0f;
-            quick.m_fExternalFeedbackSample = guarded.m_fExternalFeedbackSample = n % 3 ? 0.25f : -3e38f;
-            const float a = run(quick, x);
-            const float b = guarded.processSampleGuarded(x);
-            const std::string at = "delay " + std::to_string(c.delay_ms) + " frame " + std::to_string(n);
-            ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << at;
-            ASSERT_EQ(std::memcmp(&quick.m_LowPass.m_f_x1, &guarded.m_LowPass.m_f_x1, 4 * sizeof(float)), 0) << at;
-            ASSERT_EQ(quick.m_nWritePos, guarded.m_nWritePos) << at;
-            ASSERT_EQ(quick.m_nReadPos, guarded.m_nReadPos) << at;
-            const int w = (quick.m_nWritePos + quick.m_nLineLength - 1) % quick.m_nLineLength;
-            ASSERT_EQ(std::memcmp(&quick.m_pDelayLine[w], &guarded.m_pDelayLine[w], sizeof(float)), 0) << at;
-        }
-    }
-}
-
 TEST(Engine, ImpulseRepeatsAfterExactlyTheDelayScaledByTheFeedback)
 {
     CFilteredDelay e;
@@ -395,6 +343,43 @@ TEST(EngineSafety, NonFiniteInputDoesNotLockTheFeedbackLoop)
     EXPECT_GT(fPeak, 0.05f);
     for (int n = 0; n < 8000 * 4; ++n)
         ASSERT_TRUE(std::isfinite(run(e, 0.0f)));
+}
+
+// Below the silence floor a value enters neither the filter's state nor the line; at the floor
+// and above it is kept as it is.
+TEST(EngineSafety, ValuesBelowTheSilenceFloorEnterAsZero)
+{
+    const float fFloor = CFilteredDelay::kSilenceFloor;
+    struct Case {
+        float x;
+        bool bKept;
+    } cases[] = {
+        {std::nextafter(fFloor, 0.0f), false}, {-fFloor / 2.0f, false}, {FLT_MIN, false},
+        {std::numeric_limits<float>::denorm_min(), false}, {fFloor, true}, {-2.0f * fFloor, true},
+    };
+    for (const Case& c : cases) {
+        CFilteredDelay e;
+        configure(e, 1000, 300.0f, 0.5f, 0.0f, 90.0f, 100.0f); // no delay: the line gets LPF(x) (1 + g)
+        e.prepareForPlay();
+        e.m_LowPass.m_f_a0 = 1.0f; // the filter passes its input
+        e.m_LowPass.m_f_a1 = e.m_LowPass.m_f_a2 = e.m_LowPass.m_f_b1 = e.m_LowPass.m_f_b2 = 0.0f;
+        run(e, c.x);
+        EXPECT_EQ(e.m_LowPass.m_f_x1, c.bKept ? c.x : 0.0f) << c.x;
+        EXPECT_EQ(e.m_LowPass.m_f_y1, c.bKept ? c.x : 0.0f) << c.x;
+        const float fWritten = e.m_pDelayLine[0];
+        EXPECT_EQ(fWritten, c.bKept ? c.x + 0.9f * c.x : 0.0f) << c.x;
+
+        // Feedback alone: a line value decaying by 0.9 per pass ends at 0, never below the floor.
+        e.m_fDelay_ms = 1.0f; // one sample
+        e.cookDelayVariables();
+        float fLast = fWritten;
+        for (int n = 0; n < 2000 && fLast != 0.0f; ++n) {
+            run(e, 0.0f);
+            fLast = e.m_pDelayLine[(e.m_nWritePos + e.m_nLineLength - 1) % e.m_nLineLength];
+            ASSERT_TRUE(fLast == 0.0f || std::fabs(fLast) >= fFloor) << fLast;
+        }
+        EXPECT_EQ(fLast, 0.0f) << c.x;
+    }
 }
 
 TEST(EngineSafety, BlockCopiesLookOnlyAtChannelsTheyHave)

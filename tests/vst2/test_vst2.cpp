@@ -5,8 +5,12 @@
 
 #include "directeffect.h"
 
+#include "FlushDenormals.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -622,6 +626,32 @@ TEST_F(Vst2Plugin, SuspendedOrDoublePrecisionProcessingIsSilence)
     std::fill(block.outL.begin(), block.outL.end(), 9.0f);
     block.process(e);
     EXPECT_EQ(block.outL, std::vector<float>(64, 0.0f));
+}
+
+// While processReplacing runs, subnormal numbers are flushed to zero; the host's
+// floating-point mode comes back unchanged.
+TEST_F(Vst2Plugin, ProcessingFlushesSubnormalsAndGivesTheHostsModeBack)
+{
+    const unsigned int kFlush = CFlushDenormalsScope::kFlushBits;
+    if (kFlush == 0u)
+        GTEST_SKIP() << "no flush-to-zero mode on this processor";
+    AEffect* e = create();
+    ASSERT_NE(e, nullptr);
+    resume(e);
+    e->setParameter(e, 9, 1.0f); // "Active" Off: the output is the input times Volume
+    Block block(64);
+    const unsigned int uHostMode = CFlushDenormalsScope::controlWord();
+    for (unsigned int uMode : {uHostMode & ~kFlush, uHostMode | kFlush}) {
+        std::fill(block.inL.begin(), block.inL.end(), FLT_MIN / 4.0f);
+        std::fill(block.inR.begin(), block.inR.end(), -FLT_MIN / 4.0f);
+        CFlushDenormalsScope::setControlWord(uMode);
+        block.process(e);
+        const unsigned int uModeAfter = CFlushDenormalsScope::controlWord();
+        CFlushDenormalsScope::setControlWord(uHostMode);
+        EXPECT_EQ(uModeAfter, uMode);
+        EXPECT_EQ(block.outL, std::vector<float>(64, 0.0f)) << std::hex << uMode;
+        EXPECT_EQ(block.outR, std::vector<float>(64, 0.0f)) << std::hex << uMode;
+    }
 }
 
 TEST_F(Vst2Plugin, SampleRatesThatAreNoRatesAreIgnored)

@@ -5,6 +5,8 @@
 
 #include "directeffect.h"
 
+#include "FlushDenormals.h"
+
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -548,6 +551,74 @@ TEST_F(Vst3Plugin, SilentInputKeepsTheEchoesAndFlagsOnlyTrueSilence)
     quiet.component->setActive(false);
     inst.component->terminate();
     quiet.component->terminate();
+}
+
+// "Crude Verb" rings for half a minute after the input stops; then the output is exact zeros
+// and says so with its silence flags.
+TEST_F(Vst3Plugin, RungOutTailEndsInZerosFlaggedAsSilence)
+{
+    Instance inst = create();
+    const int32 nBlock = 512;
+    activate(inst, 48000.0, nBlock);
+    const std::vector<float> crudeVerb = {1550.0f, 79.0f, 4949.500488f, 2.352499f, 14.68f, 0.0f, 27.000002f, 0.635f};
+    ASSERT_EQ(setState(inst, makeStream(1, crudeVerb, 1, 0, 0)), kResultOk);
+
+    TestHost::CProcessBuffers buffers({2}, {2}, nBlock);
+    for (int b = 0; b < 48; ++b) { // half a second of signal
+        fillSignal(buffers.input(0, 0), nBlock, 2 * b);
+        fillSignal(buffers.input(0, 1), nBlock, 2 * b + 1);
+        ASSERT_EQ(inst.processor->process(buffers.data()), kResultOk);
+    }
+
+    buffers.fillInputs(0.0f);
+    buffers.inputBus(0).silenceFlags = 3;
+    const int nBlocksPerSecond = 48000 / nBlock;
+    const int nBlocks = 60 * nBlocksPerSecond;
+    int nLastSounding = -1;
+    for (int b = 0; b < nBlocks; ++b) {
+        buffers.fillOutputs(9.0f);
+        ASSERT_EQ(inst.processor->process(buffers.data()), kResultOk);
+        const uint64 uFlags = buffers.outputBus(0).silenceFlags;
+        for (int32 c = 0; c < 2; ++c) {
+            const bool bSilent = firstNonZero(buffers.output(0, c), nBlock) == -1;
+            ASSERT_EQ((uFlags >> c) & 1u, bSilent ? 1u : 0u) << "block " << b << " channel " << c;
+        }
+        if (uFlags != 3u)
+            nLastSounding = b;
+    }
+    EXPECT_GT(nLastSounding, 5 * nBlocksPerSecond) << "the tail rang for a while";
+    EXPECT_LT(nLastSounding, nBlocks - 10 * nBlocksPerSecond) << "and then ended for good";
+    inst.component->setActive(false);
+    inst.component->terminate();
+}
+
+// While process runs, subnormal numbers are flushed to zero; the caller's floating-point mode
+// is its own and comes back unchanged.
+TEST_F(Vst3Plugin, ProcessFlushesSubnormalsAndGivesTheHostsModeBack)
+{
+    const unsigned int kFlush = CFlushDenormalsScope::kFlushBits;
+    if (kFlush == 0u)
+        GTEST_SKIP() << "no flush-to-zero mode on this processor";
+    Instance inst = create();
+    activate(inst);
+    // "Active" Off: the output is the input times Volume, one multiplication.
+    ASSERT_EQ(setState(inst, makeStream(1, kDefaults, 0, 1, 0)), kResultOk);
+    TestHost::CProcessBuffers buffers({2}, {2}, 64);
+    const unsigned int uHostMode = CFlushDenormalsScope::controlWord();
+    for (unsigned int uMode : {uHostMode & ~kFlush, uHostMode | kFlush}) {
+        buffers.fillInputs(FLT_MIN / 4.0f);
+        buffers.fillOutputs(9.0f);
+        CFlushDenormalsScope::setControlWord(uMode);
+        const tresult result = inst.processor->process(buffers.data());
+        const unsigned int uModeAfter = CFlushDenormalsScope::controlWord();
+        CFlushDenormalsScope::setControlWord(uHostMode);
+        ASSERT_EQ(result, kResultOk);
+        EXPECT_EQ(uModeAfter, uMode);
+        EXPECT_EQ(firstNonZero(buffers.output(0, 0), 64), -1) << std::hex << uMode;
+        EXPECT_EQ(firstNonZero(buffers.output(0, 1), 64), -1) << std::hex << uMode;
+    }
+    inst.component->setActive(false);
+    inst.component->terminate();
 }
 
 TEST_F(Vst3Plugin, HostBuffersAreTakenAsTheyCome)

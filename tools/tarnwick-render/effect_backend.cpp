@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "FlushDenormals.h"
 #include "StDelayFil.h"
 #include "synthfunctions.h"
 
@@ -83,6 +84,7 @@ public:
 
     bool process(const float* pInL, const float* pInR, float* pOutL, float* pOutR, int nFrames) override
     {
+        const CFlushDenormalsScope flushDenormals;
         for (int n = 0; n < nFrames; ++n) {
             float in[2] = {pInL[n], pInR[n]};
             float out[2] = {0.0f, 0.0f};

@@ -5,6 +5,8 @@
 // path locks, allocates or waits.
 #include "vst2processdata.h"
 
+#include "FlushDenormals.h"
+
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 
 #include <algorithm>
@@ -345,6 +347,7 @@ bool Vst2Wrapper::readTimeInfo_rt (ProcessContext& context)
 
 void Vst2Wrapper::processReplacing (float** inputs, float** outputs, VstInt32 sampleFrames)
 {
+	const CFlushDenormalsScope flushDenormals;
 	if (outputs == nullptr || sampleFrames <= 0)
 		return;
 	if (!active.load (std::memory_order_acquire))
