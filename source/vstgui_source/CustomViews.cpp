@@ -243,34 +243,32 @@ bool unitsViewsEnabled(const CCustomViewNode& node)
     return node.bEnableUnitsViews;
 }
 
+using Node = CCustomViewNode;
+
 // One name the framework builds. Names are tried in table order.
 struct CViewBuilder {
     const char* name;
-    bool bAnywhereInName;                       // the custom view name contains it, else is it
-    bool (*when)(const CCustomViewNode& node);  // null: always; false: the effect is asked instead
-    CView* (*build)(const CCustomViewNode& node);
+    bool bAnywhereInName;          // the custom view name contains it, else is it
+    bool (*when)(const Node& n);   // null: always; false: the effect is asked instead
+    CView* (*build)(const Node& n);
 };
 
+// Each row: the name, how it is matched, when it is built, and what is built.
 const CViewBuilder kViewBuilders[] = {
-    {"VexoKickButton", false, nullptr,
-     [](const CCustomViewNode& node) { return buildKickButton(node, CKickButtonZk::kNotifyRelease); }},
+    {"VexoKickButton", false, nullptr, [](const Node& n) { return buildKickButton(n, CKickButtonZk::kNotifyRelease); }},
     {"VexoKickButtonDU", false, nullptr,
-     [](const CCustomViewNode& node) { return buildKickButton(node, CKickButtonZk::kNotifyPressAndRelease); }},
+     [](const Node& n) { return buildKickButton(n, CKickButtonZk::kNotifyPressAndRelease); }},
     {"VexoKickButtonU", false, nullptr,
-     [](const CCustomViewNode& node) { return buildKickButton(node, CKickButtonZk::kNotifyRelease); }},
-    {"VexoKickButtonD", false, nullptr,
-     [](const CCustomViewNode& node) { return buildKickButton(node, CKickButtonZk::kNotifyPress); }},
-    {"TrackPad", false, nullptr, [](const CCustomViewNode& node) { return buildPad(node, false); }},
-    {"Joystick", false, nullptr, [](const CCustomViewNode& node) { return buildPad(node, true); }},
-    {"UnitsEdit", false, unitsViewsEnabled, [](const CCustomViewNode& node) { return buildUnitsView(node, true); }},
-    {"UnitsLabel", false, unitsViewsEnabled, [](const CCustomViewNode& node) { return buildUnitsView(node, false); }},
+     [](const Node& n) { return buildKickButton(n, CKickButtonZk::kNotifyRelease); }},
+    {"VexoKickButtonD", false, nullptr, [](const Node& n) { return buildKickButton(n, CKickButtonZk::kNotifyPress); }},
+    {"TrackPad", false, nullptr, [](const Node& n) { return buildPad(n, false); }},
+    {"Joystick", false, nullptr, [](const Node& n) { return buildPad(n, true); }},
+    {"UnitsEdit", false, unitsViewsEnabled, [](const Node& n) { return buildUnitsView(n, true); }},
+    {"UnitsLabel", false, unitsViewsEnabled, [](const Node& n) { return buildUnitsView(n, false); }},
     {"AnalogMeterView", true, hasMeterAttributes,
-     [](const CCustomViewNode& node) {
-         return buildMeter(node, true, findText(node.name, "InvertedAnalogMeterView") >= 0);
-     }},
-    {"InvertedMeterView", false, hasMeterAttributes,
-     [](const CCustomViewNode& node) { return buildMeter(node, false, true); }},
-    {"MeterView", false, hasMeterAttributes, [](const CCustomViewNode& node) { return buildMeter(node, false, false); }},
+     [](const Node& n) { return buildMeter(n, true, findText(n.name, "InvertedAnalogMeterView") >= 0); }},
+    {"InvertedMeterView", false, hasMeterAttributes, [](const Node& n) { return buildMeter(n, false, true); }},
+    {"MeterView", false, hasMeterAttributes, [](const Node& n) { return buildMeter(n, false, false); }},
 };
 
 // ---------------------------------------------------------------------------------------------
