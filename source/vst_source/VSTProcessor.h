@@ -10,8 +10,9 @@
 //
 // Source files: VSTProcessor.cpp (lifecycle, buses, parameter publication, curves),
 // VSTProcessorAudio.cpp (process, incoming changes, MIDI mapping), VSTProcessorState.cpp
-// (state, presets, program lists, the hand-over), VSTProcessorEditor.cpp (the editor side),
-// VSTAdapters.cpp (CVSTMidiEventList, CVSTParamUpdateQueue).
+// (state, presets, program lists, the hand-over), VSTProcessorGUIUpdate.cpp (the GUI update
+// loop), VSTProcessorEditor.cpp (the editor side; VSTProcessorNoEditor.cpp in a build without
+// the editor), VSTAdapters.cpp (CVSTMidiEventList, CVSTParamUpdateQueue).
 #pragma once
 
 #include "ThreadHandOver.h"
@@ -216,7 +217,7 @@ public:
     ProgramList* getProgramList(ProgramListID listId) const;
     tresult notifyPogramListChange(ProgramListID listId, int32 programIndex);
 
-    //--- editor side (VSTProcessorEditor.cpp)
+    //--- editor side (VSTProcessorEditor.cpp, or VSTProcessorNoEditor.cpp without the editor)
     // The editor for the view name "editor": the UI-description editor, or the effect's own GUI
     // when the effect says it brings one; null without an effect or an editor.
     IPlugView* PLUGIN_API createView(FIDString name) SMTG_OVERRIDE;
@@ -232,10 +233,10 @@ public:
     void didOpen(VSTGUI::VST3Editor* editor) SMTG_OVERRIDE;
     void willClose(VSTGUI::VST3Editor* editor) SMTG_OVERRIDE;
     // A point written "x, y" (whole numbers read as strtol does); false and the point left
-    // alone without a comma.
+    // alone without a comma. Built with the editor only.
     static bool parseSize(const std::string& text, VSTGUI::CPoint& point);
 
-    //--- GUI update loop (VSTProcessorEditor.cpp)
+    //--- GUI update loop (VSTProcessorGUIUpdate.cpp)
     void checkSendUpdateGUI(int nControlID, float fPlainValue, bool bLoadingPreset);
     int getGUI_UICtrlIndexByControlID(unsigned int uControlID) const;
     void doBulkCheckUpdateGUI();
