@@ -23,9 +23,6 @@ public:
     bool smoothParameter(float fTarget, float& fOutput);
     bool smoothDoubleParameter(double dTarget, double& dOutput);
 
-    // The output the next smoothParameter toward fTarget would write; changes nothing.
-    inline float nextOutput(float fTarget) const;
-
     // All zero until initParamSmoother (the effect's prepareForPlay) sets them.
     float m_fA = 0.0f;      // feedback coefficient
     float m_fB = 0.0f;      // input coefficient
@@ -57,14 +54,6 @@ inline bool CFloatParamSmoother::smoothParameter(float fTarget, float& fOutput)
     m_fZLast = m_fZ;
     fOutput = m_fZ;
     return true;
-}
-
-inline float CFloatParamSmoother::nextOutput(float fTarget) const
-{
-    if (m_fZ == fTarget && m_fZLast == fTarget)
-        return fTarget;
-    const float fZ = fTarget * m_fB + m_fZ * m_fA;
-    return fZ == m_fZLast ? fTarget : fZ;
 }
 
 inline bool CFloatParamSmoother::smoothDoubleParameter(double dTarget, double& dOutput)

@@ -254,22 +254,6 @@ TEST(ParamSmoother, ReportsTheSnapToTheExactTargetOnce)
     EXPECT_EQ(out, 1.0f);
 }
 
-// nextOutput tells what the next step will write, through the glide, the snap to the exact
-// target and the rest after it, and for a new target in the middle.
-TEST(ParamSmoother, NextOutputForetellsTheNextStep)
-{
-    CFloatParamSmoother s;
-    s.initParamSmoother(5.0f, 48000.0f, 0.25f);
-    float out = 0.25f;
-    for (int n = 0; n < 3000; ++n) {
-        const float fTarget = n < 1500 ? 2000.0f : -3.5f;
-        const float fForetold = s.nextOutput(fTarget);
-        s.smoothParameter(fTarget, out);
-        ASSERT_EQ(fForetold, out) << n;
-    }
-    EXPECT_EQ(out, -3.5f) << "the glide went all the way, through the snap";
-}
-
 TEST(ParamSmoother, DoublePrecisionStepAndZeroTime)
 {
     CFloatParamSmoother s;
