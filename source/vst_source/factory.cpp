@@ -2,10 +2,15 @@
 // that the VST 3 module entry calls.
 #include "VSTProcessor.h"
 
+#include "base/source/updatehandler.h"
 #include "public.sdk/source/main/pluginfactory.h"
 
 bool InitModule()
 {
+    // The SDK makes its update handler, and the lock of its singleton registry, on first use
+    // without a guard; every instance uses it. Made here, while the module is entered (one
+    // thread at a time), instances created on several threads at once find it made.
+    Steinberg::UpdateHandler::instance();
     return true;
 }
 
