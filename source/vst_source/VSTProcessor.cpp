@@ -168,6 +168,8 @@ void Processor::allocateThreadBuffers()
     const std::size_t uControls = m_pVEXOPlugIn ? static_cast<std::size_t>(m_pVEXOPlugIn->getControlCount()) : 0;
     m_UiToAudio.allocate(uControls);
     m_AudioToUi.allocate(uControls);
+    m_SilentBuffer.assign(static_cast<std::size_t>(kMaxSliceSamples), 0.0f);
+    m_ScratchBuffer.assign(static_cast<std::size_t>(kMaxSliceSamples), 0.0f);
     m_fUiControl_ui.assign(uControls, 0.0f);
     m_uUiControlSerial_ui.assign(uControls, 0);
     m_uUiBypassSerial_ui = 0;
@@ -230,17 +232,9 @@ tresult PLUGIN_API Processor::setActive(TBool state)
     if (m_pVEXOPlugIn) {
         if (state) {
             prepareEffect(processSetup.sampleRate);
-            // The audio thread starts from what the effect holds now.
-            CEffectSnapshot& snapshot = m_AudioToUi.writeSlot_rt();
-            CStateValues values;
-            readEffectValues(values);
-            snapshot.m_fControl = values.fControl;
-            snapshot.m_bBypass = values.bBypass;
-            snapshot.m_fJoystickX = values.fJoystickX;
-            snapshot.m_fJoystickY = values.fJoystickY;
-            snapshot.m_uAppliedSerial = m_uSerial_ui;
-            m_AudioToUi.publish_rt();
+            // The audio thread starts from what the effect holds now, every UI change applied.
             m_uAppliedSerial_rt = m_uSerial_ui;
+            publishSnapshot_rt();
             m_nSilentInputSamples_rt = 0;
         } else {
             settleEffect_ui();
@@ -259,11 +253,6 @@ void Processor::prepareEffect(double dSampleRate)
     settleEffect_ui();
     m_pVEXOPlugIn->m_nSampleRate = static_cast<int>(dSampleRate);
     m_pVEXOPlugIn->prepareForPlay();
-
-    const std::size_t uLength =
-        static_cast<std::size_t>(processSetup.maxSamplesPerBlock > 32 ? processSetup.maxSamplesPerBlock : 32);
-    m_SilentBuffer.assign(uLength, 0.0f);
-    m_ScratchBuffer.assign(uLength, 0.0f);
 }
 
 uint32 PLUGIN_API Processor::getTailSamples()

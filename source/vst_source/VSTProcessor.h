@@ -74,7 +74,11 @@ public:
     explicit CVSTMidiEventList(CPlugIn* pPlugIn);
     virtual ~CVSTMidiEventList() = default;
 
+    // A new block's list (may be null): the cursor and the slice start go back to 0.
     void setEventList(IEventList* pEventList);
+    // Where the part of the block the effect is given starts: the offsets the effect asks for
+    // count from there.
+    void setSliceStart(int32 nSliceStart) { m_nSliceStart = nSliceStart; }
     int getEventCount() override;
     bool fireMidiEvent(unsigned int uSampleOffset) override;
 
@@ -82,6 +86,7 @@ private:
     CPlugIn* m_pPlugIn;
     IEventList* m_pEventList = nullptr;
     int32 m_nCursor = 0;
+    int32 m_nSliceStart = 0;
 };
 
 // One control's host automation in the current block, interpolated linearly from point to
@@ -93,7 +98,10 @@ public:
     virtual ~CVSTParamUpdateQueue() = default;
 
     void initialize(double dInitialValue, double dMinimum, double dMaximum, int* pGranularity);
+    // A new block's queue: the position and the slice start go back to 0.
     void setParamValueQueue(IParamValueQueue* pQueue, int nBlockLength);
+    // Where the part of the block the effect is given starts: getValueAtOffset counts from there.
+    void setSliceStart(int nSliceStart) { m_nSliceStart = nSliceStart; }
 
     unsigned int getParameterIndex() override;
     bool getValueAtOffset(long int lSampleOffset, double dPreviousValue, double& dValue) override;
@@ -122,6 +130,7 @@ private:
     double m_dY2 = 0.0;
     bool m_bLastSegment = false;
     int m_nPosition = 0;
+    int m_nSliceStart = 0;
 };
 
 // Rotates a point by 45 degrees counter-clockwise (and scales it by 1 / 1.41421356).
@@ -266,7 +275,7 @@ protected:
     void freeAdapters();
     // Brings the effect to a new sample rate; UI thread, not processing.
     void prepareEffect(double dSampleRate);
-    // Sizes the hand-over and the scratch buffers for the effect; UI thread, not processing.
+    // Sizes the hand-over and the spare buffers for the effect; UI thread, not processing.
     void allocateThreadBuffers();
 
     // --- the hand-over (VSTProcessorState.cpp)
@@ -322,8 +331,11 @@ protected:
     int64 m_nSamplesSinceSnapshot_rt = 0;
     static constexpr int64 kSnapshotRefreshSamples = 8192;
     int64 m_nSilentInputSamples_rt = 0;  // silent input run since the last sound, in samples
-    std::vector<float> m_SilentBuffer;   // zeros for missing inputs (block processing)
-    std::vector<float> m_ScratchBuffer;  // output nobody reads (block processing)
+    // The effect is given at most this many frames at once, whatever the host's block size: the
+    // spare buffers below are this long, and longer blocks are processed in slices.
+    static constexpr int32 kMaxSliceSamples = 8192;
+    std::vector<float> m_SilentBuffer;   // zeros for missing inputs
+    std::vector<float> m_ScratchBuffer;  // output nobody reads
 
     std::vector<int> m_PresetSlotOfEntry; // "Factory Presets" entry -> preset slot
     bool m_bHasPresetParameter = false;

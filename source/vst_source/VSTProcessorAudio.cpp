@@ -7,6 +7,7 @@
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -387,33 +388,47 @@ void Processor::processBlock_rt(ProcessData& data, int32 nChannels, float** ppIn
     if (data.inputEvents && data.inputEvents->getEventCount() > 0)
         m_bSnapshotDue_rt = true; // the effect's MIDI operations may set its controls
 
-    // The effect gets a buffer for every channel: silence for a missing input, scratch space
-    // for a missing output. A host that sends more than it announced gets silence.
-    const bool bNeedsSpare = !ppIn[0] || !ppOut[0] || (nChannels == 2 && (!ppIn[1] || !ppOut[1]));
-    if (bNeedsSpare && static_cast<std::size_t>(nSamples) > m_SilentBuffer.size()) {
-        for (int32 c = 0; c < nChannels; ++c)
-            if (ppOut[c])
-                std::memset(ppOut[c], 0, sizeof(float) * static_cast<std::size_t>(nSamples));
-        return;
-    }
-    float* ins[2];
-    float* outs[2];
-    for (int32 c = 0; c < 2; ++c) {
-        ins[c] = (c < nChannels && ppIn[c]) ? ppIn[c] : m_SilentBuffer.data();
-        outs[c] = (c < nChannels && ppOut[c]) ? ppOut[c] : m_ScratchBuffer.data();
-    }
-
+    AudioBusBuffers* pSideBus = nullptr;
     if (m_bWantSidechain && audioInputs.size() > 1 && audioInputs[1] && audioInputs[1]->isActive() &&
-        data.inputs && data.numInputs > 1 && data.inputs[1].channelBuffers32) {
-        audioProcessData sideChain;
-        std::memset(&sideChain, 0, sizeof(sideChain));
-        sideChain.uInputBus = 1;
-        sideChain.ppBufferInputs = data.inputs[1].channelBuffers32;
-        sideChain.uNumInputChannels = static_cast<unsigned int>(data.inputs[1].numChannels);
-        sideChain.bValid = true;
-        pFX->processAuxInputBus(&sideChain);
+        data.inputs && data.numInputs > 1 && data.inputs[1].channelBuffers32)
+        pSideBus = &data.inputs[1];
+    // The side chain is a stereo bus: its first two channels reach the effect.
+    const int32 nSideChannels = pSideBus ? std::max<int32>(0, std::min<int32>(pSideBus->numChannels, 2)) : 0;
+
+    // The effect gets a buffer for every channel: silence for a missing input, scratch space
+    // for a missing output; a slice at a time, so that the spare buffers are always long enough.
+    // The effect's event and automation adapters count its offsets from the slice's start.
+    int32 nLength = 0;
+    for (int32 nStart = 0; nStart < nSamples; nStart += nLength) {
+        nLength = std::min(nSamples - nStart, kMaxSliceSamples);
+        float* ins[2];
+        float* outs[2];
+        for (int32 c = 0; c < 2; ++c) {
+            ins[c] = (c < nChannels && ppIn[c]) ? ppIn[c] + nStart : m_SilentBuffer.data();
+            outs[c] = (c < nChannels && ppOut[c]) ? ppOut[c] + nStart : m_ScratchBuffer.data();
+        }
+        if (m_pMidiEventList)
+            m_pMidiEventList->setSliceStart(nStart);
+        if (m_pParamUpdateQueueArray) {
+            const int nCount = pFX->getControlCount();
+            for (int i = 0; i < nCount; ++i)
+                if (m_pParamUpdateQueueArray[i])
+                    m_pParamUpdateQueueArray[i]->setSliceStart(nStart);
+        }
+        if (pSideBus) {
+            float* sideIns[2] = {nullptr, nullptr};
+            for (int32 c = 0; c < nSideChannels; ++c)
+                sideIns[c] = pSideBus->channelBuffers32[c] ? pSideBus->channelBuffers32[c] + nStart : nullptr;
+            audioProcessData sideChain;
+            std::memset(&sideChain, 0, sizeof(sideChain));
+            sideChain.uInputBus = 1;
+            sideChain.ppBufferInputs = sideIns;
+            sideChain.uNumInputChannels = static_cast<unsigned int>(nSideChannels);
+            sideChain.bValid = true;
+            pFX->processAuxInputBus(&sideChain);
+        }
+        pFX->processVSTAudioBuffer(ins, outs, static_cast<unsigned int>(nChannels), nLength);
     }
-    pFX->processVSTAudioBuffer(ins, outs, static_cast<unsigned int>(nChannels), nSamples);
     updateMeters(data, true);
 }
 

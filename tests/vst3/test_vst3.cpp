@@ -464,6 +464,39 @@ TEST_F(Vst3Plugin, AudioEqualsTheEffectRunDirectly)
     inst.component->terminate();
 }
 
+TEST_F(Vst3Plugin, AnyAnnouncedBlockSizeAndLongerBlocksThanAnnounced)
+{
+    // A host may announce blocks of any size, and send longer ones still: the plug-in keeps
+    // buffers of its own size and processes long blocks exactly as the effect would.
+    const int32 n = 20000;
+    for (int32 announced : {std::numeric_limits<int32>::max(), 100000000, 0, -1, 256}) {
+        Instance inst = create();
+        activate(inst, 44100.0, announced);
+        TestHost::CProcessBuffers buffers({2}, {2}, n);
+        TestHost::CParameterChanges changes;
+        changes.addChange(0, 0, 0.01);
+        changes.addChange(1, 0, 0.7);
+        buffers.data().inputParameterChanges = &changes;
+        fillSignal(buffers.input(0, 0), n, 1);
+        fillSignal(buffers.input(0, 1), n, 2);
+        ASSERT_EQ(inst.processor->process(buffers.data()), kResultOk) << announced;
+
+        DirectEffect direct(44100);
+        direct.set(0, 0.01);
+        direct.set(1, 0.7);
+        std::vector<float> refL(n);
+        std::vector<float> refR(n);
+        direct.run(buffers.input(0, 0), buffers.input(0, 1), refL.data(), refR.data(), n);
+        for (int32 i = 0; i < n; ++i) {
+            ASSERT_EQ(buffers.output(0, 0)[i], refL[static_cast<size_t>(i)]) << announced << " frame " << i;
+            ASSERT_EQ(buffers.output(0, 1)[i], refR[static_cast<size_t>(i)]) << announced << " frame " << i;
+        }
+        inst.processor->setProcessing(false);
+        inst.component->setActive(false);
+        inst.component->terminate();
+    }
+}
+
 TEST_F(Vst3Plugin, BypassCopiesInputAndParameterFlushesApply)
 {
     Instance inst = create();

@@ -1,25 +1,39 @@
-// The module's life as a host with many threads lives it: load the bundle, create the first
-// instances on eight threads at once, unload. Each run is a child process of its own, so that
-// every run starts from a module loaded for the first time; a run that crashes or hangs counts
-// against the module. This program never loads the module itself.
+// The module's and the instances' life where a crash would end the host: the first instances
+// created on eight threads at once, then the module unloaded; and instances whose memory runs
+// out. Each run is a child process of its own, so that every run starts from a module loaded
+// for the first time and a crash or a hang counts against the module without ending the test.
+// This program never loads the module itself.
 #include "vst3testhost.h"
 
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "public.sdk/source/common/memorystream.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TARNWICK_SANITIZED 1
+#else
+#define TARNWICK_SANITIZED 0
+#endif
 
 namespace {
 
@@ -61,19 +75,81 @@ int startManyThenUnload()
     return failures.load() == 0 ? 0 : 4;
 }
 
+// Address space in use by this process, in bytes.
+rlim_t addressSpaceInUse()
+{
+    unsigned long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%lu", &pages) != 1)
+            pages = 0;
+        std::fclose(f);
+    }
+    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Lets the process map at most this many more bytes (the stack it may need is mapped first).
+void limitAddressSpace(rlim_t extra)
+{
+    volatile char stack[1 << 20];
+    for (std::size_t i = 0; i < sizeof(stack); i += 1024)
+        stack[i] = 1;
+    rlimit limit {};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = addressSpaceInUse() + extra;
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+// An instance set up for blocks of INT32_MAX samples, with a few hundred megabytes to spare:
+// it answers, and processes.
+int hugeAnnouncedBlockUnderAMemoryLimit()
+{
+    TestHost::CVst3Module module;
+    TestHost::CHostContext host;
+    if (!module.load(TARNWICK_BUNDLE))
+        return 2;
+    IPtr<IComponent> component = module.create<IComponent>(kClassId);
+    if (!component || component->initialize(&host) != kResultOk)
+        return 3;
+    FUnknownPtr<IAudioProcessor> processor(component);
+    TestHost::CProcessBuffers buffers({2}, {2}, 512);
+    limitAddressSpace(rlim_t(256) << 20);
+    ProcessSetup setup {kRealtime, kSample32, 0x7FFFFFFF, 48000.0};
+    if (processor->setupProcessing(setup) != kResultOk || component->setActive(true) != kResultOk)
+        return 4;
+    if (processor->process(buffers.data()) != kResultOk)
+        return 5;
+    component->setActive(false);
+    component->terminate();
+    return 0;
+}
+
 struct CRunCounts {
     int crashed = 0;
     int hung = 0;
-    int failed = 0;
+    int failed = 0; // ended normally, but a call did not answer as it should
 };
 
+std::ostream& operator<<(std::ostream& os, const CRunCounts& c)
+{
+    return os << c.crashed << " crashed, " << c.hung << " hung, " << c.failed << " failed";
+}
+
 // Runs one child and waits for it at most the given time; a child still running then is killed.
-void runChild(CRunCounts& counts, std::chrono::milliseconds limit)
+void runChild(int (*run)(), CRunCounts& counts, std::chrono::milliseconds limit)
 {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0)
-        _exit(startManyThenUnload());
+    if (child == 0) {
+        // An exception out of the plug-in would end a host: it ends the child the same way,
+        // and never returns into the test runner.
+        int code = 0;
+        try {
+            code = run();
+        } catch (...) {
+            std::abort();
+        }
+        _exit(code);
+    }
 
     const auto deadline = std::chrono::steady_clock::now() + limit;
     int status = 0;
@@ -104,9 +180,17 @@ TEST(ModuleLife, FirstInstancesOnEightThreadsAtOnceThenUnload)
     constexpr int kRuns = 60;
     CRunCounts counts;
     for (int run = 0; run < kRuns; ++run)
-        runChild(counts, std::chrono::seconds(5));
-    std::printf("%d runs: %d crashed, %d hung, %d failed\n", kRuns, counts.crashed, counts.hung, counts.failed);
-    EXPECT_EQ(counts.crashed, 0);
-    EXPECT_EQ(counts.hung, 0);
-    EXPECT_EQ(counts.failed, 0);
+        runChild(startManyThenUnload, counts, std::chrono::seconds(5));
+    std::cout << kRuns << " runs: " << counts << "\n";
+    EXPECT_EQ(counts.crashed + counts.hung + counts.failed, 0) << counts;
+}
+
+TEST(InstanceLife, HugeAnnouncedBlockUnderAMemoryLimit)
+{
+#if TARNWICK_SANITIZED
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit an address-space limit";
+#endif
+    CRunCounts counts;
+    runChild(hugeAnnouncedBlockUnderAMemoryLimit, counts, std::chrono::seconds(20));
+    EXPECT_EQ(counts.crashed + counts.hung + counts.failed, 0) << counts;
 }
