@@ -95,10 +95,25 @@ tresult PLUGIN_API Processor::initialize(FUnknown* context)
     // stays as it is, the effect and what was published included.
     if (result != kResultOk)
         return result;
+    try {
+        initializeEffectAndParameters();
+    } catch (...) {
+        // Out of memory part of the way: back to an uninitialised instance without an effect,
+        // which the host may initialise again.
+        terminate();
+        delete m_pVEXOPlugIn;
+        m_pVEXOPlugIn = nullptr;
+        return kOutOfMemory;
+    }
+    return result;
+}
 
+void Processor::initializeEffectAndParameters()
+{
     // Initialised again after a terminate: start from a fresh effect, as a new instance would.
     freeAdapters();
     delete m_pVEXOPlugIn;
+    m_pVEXOPlugIn = nullptr;
     m_pVEXOPlugIn = CVexoPluginFactory::getVexoPlugIn();
     m_bActive_ui = false;
 
@@ -132,7 +147,6 @@ tresult PLUGIN_API Processor::initialize(FUnknown* context)
     publishParameters();
     publishUnitsAndPresets();
     allocateThreadBuffers();
-    return result;
 }
 
 tresult PLUGIN_API Processor::terminate()
@@ -407,13 +421,6 @@ void Processor::publishUnitsAndPresets()
     parameters.addParameter(pPresets);
 }
 
-tresult PLUGIN_API Processor::getUnitInfo(int32 unitIndex, UnitInfo& info)
-{
-    if (unitIndex < 0 || unitIndex >= getUnitCount())
-        return kResultFalse;
-    return EditControllerEx1::getUnitInfo(unitIndex, info);
-}
-
 char* Processor::vst_strncpy(char* pDestination, const char* pSource, std::size_t uCount)
 {
     std::strncpy(pDestination, pSource, uCount);
@@ -481,7 +488,7 @@ tresult PLUGIN_API Processor::getParamStringByValue(ParamID tag, ParamValue valu
     if (!std::isfinite(valueNormalized))
         return kResultFalse;
     valueNormalized = valueNormalized < 0.0 ? 0.0 : (valueNormalized > 1.0 ? 1.0 : valueNormalized);
-    return EditControllerEx1::getParamStringByValue(tag, valueNormalized, string);
+    return SingleComponentEffect::getParamStringByValue(tag, valueNormalized, string);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -172,7 +172,6 @@ public:
                                              String128 string) SMTG_OVERRIDE;
 
     //--- IUnitInfo
-    tresult PLUGIN_API getUnitInfo(int32 unitIndex, UnitInfo& info) SMTG_OVERRIDE;
     int32 PLUGIN_API getProgramListCount() SMTG_OVERRIDE;
     tresult PLUGIN_API getProgramListInfo(int32 listIndex, ProgramListInfo& info) SMTG_OVERRIDE;
     tresult PLUGIN_API getProgramName(ProgramListID listId, int32 programIndex, String128 name) SMTG_OVERRIDE;
@@ -270,6 +269,9 @@ public:
 
 protected:
     // --- lifecycle helpers (VSTProcessor.cpp)
+    // The part of initialize after the base's: the effect, buses, adapters, parameters, units
+    // and the thread buffers. Throws when memory runs out.
+    void initializeEffectAndParameters();
     void publishParameters();
     void publishUnitsAndPresets();
     void freeAdapters();
@@ -280,7 +282,8 @@ protected:
 
     // --- the hand-over (VSTProcessorState.cpp)
     // Starts a change from the UI thread; commitUiChanges_ui applies it (inactive) or hands it
-    // to the audio thread (active).
+    // to the audio thread (active). Nothing between the two may throw: a record begun and
+    // never committed would stay marked busy.
     CPendingValues& beginUiChanges_ui();
     void commitUiChanges_ui();
     // Applies a record to the effect. Glides become jumps when nothing is playing.

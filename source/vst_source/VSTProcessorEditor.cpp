@@ -250,7 +250,7 @@ bool Processor::parseSize(const std::string& text, VSTGUI::CPoint& point)
 #if TARNWICK_WITH_EDITOR
 
 IPlugView* PLUGIN_API Processor::createView(FIDString name)
-{
+try {
     if (!m_pVEXOPlugIn || !name || std::strcmp(name, ViewType::kEditor) != 0 || !m_pVEXOPlugIn->m_bHasEditor)
         return nullptr;
 
@@ -274,6 +274,8 @@ IPlugView* PLUGIN_API Processor::createView(FIDString name)
     pEditor->setKnobMode(static_cast<int>(m_pVEXOPlugIn->m_uOptionWords[OPTION_WORD_KNOB_MODE]));
     pEditor->setPlugIn(m_pVEXOPlugIn);
     return pEditor;
+} catch (...) {
+    return nullptr; // no memory for the editor
 }
 
 namespace {

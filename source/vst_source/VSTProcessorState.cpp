@@ -175,16 +175,18 @@ bool Processor::writeStateStream(IBStream* state, const CStateValues& values) co
 }
 
 tresult PLUGIN_API Processor::getState(IBStream* state)
-{
+try {
     if (!m_pVEXOPlugIn || !state)
         return kResultFalse;
     CStateValues values;
     currentStateValues_ui(values);
     return writeStateStream(state, values) ? kResultOk : kResultFalse;
+} catch (...) {
+    return kResultFalse; // no memory for the values
 }
 
 tresult PLUGIN_API Processor::setState(IBStream* state)
-{
+try {
     // The whole stream is read and checked first: a short or corrupt one changes nothing.
     CStateValues values;
     if (!readStateStream(state, values))
@@ -213,10 +215,12 @@ tresult PLUGIN_API Processor::setState(IBStream* state)
     }
     commitUiChanges_ui();
     return kResultOk;
+} catch (...) {
+    return kResultFalse; // no memory for the values: nothing was applied
 }
 
 tresult PLUGIN_API Processor::setComponentState(IBStream* state)
-{
+try {
     CStateValues values;
     if (!readStateStream(state, values))
         return kResultFalse;
@@ -231,6 +235,8 @@ tresult PLUGIN_API Processor::setComponentState(IBStream* state)
     }
     doBulkCheckUpdateGUI();
     return kResultOk;
+} catch (...) {
+    return kResultFalse; // out of memory part of the way
 }
 
 tresult Processor::setParamNormalizedFromFile(ParamID id, double plainValue)
@@ -245,7 +251,7 @@ tresult Processor::setParamNormalizedFromFile(ParamID id, double plainValue)
 // Presets
 
 tresult PLUGIN_API Processor::setParamNormalized(ParamID tag, ParamValue value)
-{
+try {
     if (!std::isfinite(value))
         return kResultFalse;
     const tresult result = EditControllerEx1::setParamNormalized(tag, value);
@@ -261,10 +267,13 @@ tresult PLUGIN_API Processor::setParamNormalized(ParamID tag, ParamValue value)
         return result;
     applyPreset(m_PresetSlotOfEntry[static_cast<std::size_t>(dEntry)]);
     return result;
+} catch (...) {
+    return kResultFalse; // out of memory part of the way
 }
 
 void Processor::applyPreset(int nSlot)
 {
+    // The effect's values first: nothing between beginning and committing the change may throw.
     CPendingValues& changes = beginUiChanges_ui();
     const int nCount = m_pVEXOPlugIn->getControlCount();
     for (int i = 0; i < nCount && static_cast<std::size_t>(i) < changes.m_Mode.size(); ++i) {
@@ -277,8 +286,6 @@ void Processor::applyPreset(int nSlot)
         changes.m_Mode[static_cast<std::size_t>(i)] = EValueMode::kGlide;
         m_fUiControl_ui[static_cast<std::size_t>(i)] = plainForLinearPosition(*pCtrl, fLinear);
         m_uUiControlSerial_ui[static_cast<std::size_t>(i)] = m_uSerial_ui;
-        EditControllerEx1::setParamNormalized(static_cast<ParamID>(i), fHostValue);
-        setPureCustomGUIParamNormalized(static_cast<unsigned int>(i), fHostValue);
     }
 
     double x = m_pVEXOPlugIn->m_JoystickXCtrl.dPresetData[nSlot];
@@ -294,6 +301,16 @@ void Processor::applyPreset(int nSlot)
     m_uUiJoystickSerial_ui = m_uSerial_ui;
     commitUiChanges_ui();
 
+    // Then the controller, the effect's own editor and the host.
+    for (int i = 0; i < nCount; ++i) {
+        const CUICtrl* pCtrl = m_pVEXOPlugIn->getUICtrlByListIndex(static_cast<unsigned int>(i));
+        if (!pCtrl)
+            continue;
+        float fHostValue = 0.0f;
+        getNormalizedTessivaVariable(static_cast<float>(pCtrl->dPresetData[nSlot]), pCtrl, fHostValue);
+        EditControllerEx1::setParamNormalized(static_cast<ParamID>(i), fHostValue);
+        setPureCustomGUIParamNormalized(static_cast<unsigned int>(i), fHostValue);
+    }
     EditControllerEx1::setParamNormalized(kVectorJoystickXParam, bipolarToUnipolar(x));
     setPureCustomGUIParamNormalized(kVectorJoystickXParam, bipolarToUnipolar(x));
     EditControllerEx1::setParamNormalized(kVectorJoystickYParam, bipolarToUnipolar(y));

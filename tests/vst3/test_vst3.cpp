@@ -416,6 +416,40 @@ TEST_F(Vst3Plugin, MidiControllerMapping)
     inst.component->terminate();
 }
 
+TEST_F(Vst3Plugin, HostileCallsGetNeutralAnswers)
+{
+    Instance inst = create();
+    ParameterInfo info {};
+    for (int32 index : {25, -1, 1000, std::numeric_limits<int32>::max(), std::numeric_limits<int32>::min()})
+        EXPECT_EQ(inst.controller->getParameterInfo(index, info), kResultFalse) << index;
+    EXPECT_EQ(inst.controller->getParamStringByValue(0, 0.5, nullptr), kResultFalse);
+    EXPECT_EQ(inst.controller->getParamStringByValue(8, 0.5, nullptr), kResultFalse);
+    ParamValue value = 0.0;
+    EXPECT_EQ(inst.controller->getParamValueByString(0, nullptr, value), kResultFalse);
+    EXPECT_EQ(inst.controller->getParamValueByString(8, nullptr, value), kResultFalse);
+    EXPECT_EQ(inst.controller->createView(nullptr), nullptr);
+    EXPECT_EQ(inst.component->getState(nullptr), kResultFalse);
+    EXPECT_EQ(inst.component->setState(nullptr), kResultFalse);
+    EXPECT_EQ(inst.controller->setComponentState(nullptr), kResultFalse);
+    BusInfo bus {};
+    for (int32 index : {-1, 1, 64})
+        EXPECT_NE(inst.component->getBusInfo(kAudio, kInput, index, bus), kResultOk) << index;
+    EXPECT_NE(inst.component->activateBus(kAudio, kOutput, 3, true), kResultOk);
+    SpeakerArrangement arr = 0;
+    EXPECT_NE(inst.processor->getBusArrangement(kInput, 7, arr), kResultOk);
+    EXPECT_EQ(inst.processor->setBusArrangements(nullptr, 1, nullptr, 1), kResultFalse);
+    void* obj = nullptr;
+    EXPECT_NE(inst.component->queryInterface(nullptr, &obj), kResultOk);
+    EXPECT_NE(inst.component->queryInterface(IComponent::iid, nullptr), kResultOk);
+    FUnknownPtr<IConnectionPoint> connection(inst.component);
+    EXPECT_EQ(connection->notify(nullptr), kInvalidArgument);
+
+    // The instance answers as before.
+    EXPECT_EQ(inst.controller->getParameterInfo(24, info), kResultTrue);
+    EXPECT_EQ(info.id, kPresetsID);
+    inst.component->terminate();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Processing
 

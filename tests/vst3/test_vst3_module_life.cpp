@@ -99,6 +99,45 @@ void limitAddressSpace(rlim_t extra)
     setrlimit(RLIMIT_AS, &limit);
 }
 
+void liftAddressSpaceLimit()
+{
+    rlimit limit {};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+// Takes every byte the heap can still give, in blocks from large to small; give() hands them back.
+struct CMemoryHog {
+    std::vector<void*> blocks;
+    CMemoryHog() { blocks.reserve(1 << 20); }
+    void takeAll()
+    {
+        for (std::size_t size = std::size_t(1) << 24; size >= 16; size /= 4) {
+            while (blocks.size() < blocks.capacity()) {
+                void* p = std::malloc(size);
+                if (!p)
+                    break;
+                blocks.push_back(p);
+            }
+        }
+    }
+    void give()
+    {
+        for (void* p : blocks)
+            std::free(p);
+        blocks.clear();
+    }
+};
+
+// A stream with room reserved, so that writing the state needs no memory of the host's own.
+IPtr<MemoryStream> streamWithRoom()
+{
+    IPtr<MemoryStream> stream(new MemoryStream(), false);
+    stream->setSize(4096);
+    return stream;
+}
+
 // An instance set up for blocks of INT32_MAX samples, with a few hundred megabytes to spare:
 // it answers, and processes.
 int hugeAnnouncedBlockUnderAMemoryLimit()
@@ -120,6 +159,63 @@ int hugeAnnouncedBlockUnderAMemoryLimit()
         return 5;
     component->setActive(false);
     component->terminate();
+    return 0;
+}
+
+// With no memory left at all every call answers, and none of them ends the process; once
+// memory is back the same instance initialises and works again.
+int everyCallAnswersWithoutMemory()
+{
+    TestHost::CVst3Module module;
+    TestHost::CHostContext host;
+    if (!module.load(TARNWICK_BUNDLE))
+        return 2;
+    IPtr<IComponent> used = module.create<IComponent>(kClassId);
+    IPtr<IComponent> fresh = module.create<IComponent>(kClassId);
+    if (!used || !fresh || used->initialize(&host) != kResultOk)
+        return 3;
+    FUnknownPtr<IEditController> controller(used);
+    FUnknownPtr<IAudioProcessor> processor(used);
+    IPtr<MemoryStream> saved = streamWithRoom();
+    if (used->getState(saved) != kResultOk)
+        return 4;
+    IPtr<MemoryStream> out = streamWithRoom();
+    String128 text {};
+    ParamValue value = 0.0;
+    ProcessSetup setup {kRealtime, kSample32, 512, 48000.0};
+    void* obj = nullptr;
+    CMemoryHog hog;
+
+    limitAddressSpace(0);
+    hog.takeAll();
+    module.factory()->createInstance(kClassId, IComponent::iid, &obj);
+    fresh->initialize(&host);
+    fresh->terminate();
+    saved->seek(0, IBStream::kIBSeekSet, nullptr);
+    used->setState(saved);
+    saved->seek(0, IBStream::kIBSeekSet, nullptr);
+    controller->setComponentState(saved);
+    out->seek(0, IBStream::kIBSeekSet, nullptr);
+    used->getState(out);
+    controller->setParamNormalized(0x70727374, 0.5);
+    controller->getParamStringByValue(8, 0.75, text);
+    controller->getParamValueByString(0, text, value);
+    controller->createView("editor");
+    processor->setupProcessing(setup);
+    used->setActive(true);
+    used->setActive(false);
+    hog.give();
+    liftAddressSpaceLimit();
+
+    if (obj)
+        static_cast<IComponent*>(obj)->release();
+    if (fresh->initialize(&host) != kResultOk || controller->getParameterCount() != 25)
+        return 5;
+    fresh->terminate();
+    out->seek(0, IBStream::kIBSeekSet, nullptr);
+    if (used->getState(out) != kResultOk)
+        return 6;
+    used->terminate();
     return 0;
 }
 
@@ -192,5 +288,15 @@ TEST(InstanceLife, HugeAnnouncedBlockUnderAMemoryLimit)
 #endif
     CRunCounts counts;
     runChild(hugeAnnouncedBlockUnderAMemoryLimit, counts, std::chrono::seconds(20));
+    EXPECT_EQ(counts.crashed + counts.hung + counts.failed, 0) << counts;
+}
+
+TEST(InstanceLife, EveryCallAnswersWithoutMemory)
+{
+#if TARNWICK_SANITIZED
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit an address-space limit";
+#endif
+    CRunCounts counts;
+    runChild(everyCallAnswersWithoutMemory, counts, std::chrono::seconds(20));
     EXPECT_EQ(counts.crashed + counts.hung + counts.failed, 0) << counts;
 }
