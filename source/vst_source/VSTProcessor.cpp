@@ -19,8 +19,6 @@ namespace Steinberg {
 namespace Vst {
 namespace Vava2VOR3 {
 
-uint64 VSTPluginVersion = 1;
-
 FUID Processor::cid(0xFFFFFFA8, 0xFFFFFFFA, 0xFFFFFFB3, 0xFFFFFFF0);
 
 namespace {

@@ -14,6 +14,7 @@
 // VSTAdapters.cpp (CVSTMidiEventList, CVSTParamUpdateQueue).
 #pragma once
 
+#include "StateStream.h"
 #include "ThreadHandOver.h"
 
 #include "plugin.h"
@@ -33,9 +34,6 @@
 namespace Steinberg {
 namespace Vst {
 namespace Vava2VOR3 {
-
-// Version written at the head of every state stream.
-extern uint64 VSTPluginVersion;
 
 // Parameter IDs beside the effect's controls (which take their list index as ID).
 enum : ParamID {
@@ -135,16 +133,6 @@ private:
 
 // Rotates a point by 45 degrees counter-clockwise (and scales it by 1 / 1.41421356).
 void RotatePoint45CCW(double& x, double& y);
-
-// Values of one state stream, read and checked before anything is applied.
-struct CStateValues {
-    uint64 uVersion = 0;
-    std::vector<float> fControl; // plain value per control list index
-    bool bBypass = false;
-    bool bHasJoystick = false;   // version 1 and later
-    float fJoystickX = 0.0f;     // bipolar
-    float fJoystickY = 0.0f;
-};
 
 class Processor : public SingleComponentEffect, public IMidiMapping, public VSTGUI::VST3EditorDelegate
 {
@@ -303,9 +291,6 @@ protected:
     // The plain value a control ends at when the effect is given this linear position.
     static float plainForLinearPosition(const CUICtrl& control, float fLinear);
 
-    // Reads and checks a whole stream; false (and values untouched) when it does not fit.
-    bool readStateStream(IBStream* state, CStateValues& values) const;
-    bool writeStateStream(IBStream* state, const CStateValues& values) const;
     void applyPreset(int nSlot);
 
     // --- audio helpers (VSTProcessorAudio.cpp)
