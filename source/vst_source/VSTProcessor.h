@@ -9,8 +9,9 @@
 // thread's, members ending in _ui the UI thread's.
 //
 // Source files: VSTProcessor.cpp (lifecycle, buses, parameter publication, curves),
-// VSTProcessorAudio.cpp (process, incoming changes, MIDI mapping), VSTProcessorState.cpp
-// (state, presets, program lists, the hand-over), VSTProcessorEditor.cpp (the editor side),
+// VSTProcessorAudio.cpp (process, incoming changes), VSTProcessorMidi.cpp (MIDI events, MIDI
+// parameters and controller mapping), VSTProcessorState.cpp (state, presets, program lists, the
+// hand-over; the stream itself is StateStream.h), VSTProcessorEditor.cpp (the editor side),
 // VSTAdapters.cpp (CVSTMidiEventList, CVSTParamUpdateQueue).
 #pragma once
 
@@ -198,7 +199,7 @@ public:
     static float fastlog2(float x);
     static float fastpow2(float p);
 
-    //--- audio (VSTProcessorAudio.cpp)
+    //--- audio (VSTProcessorAudio.cpp, VSTProcessorMidi.cpp)
     bool doControlUpdate(ProcessData& data);
     bool doProcessEvent(Event& event);
     void updateMeters(ProcessData& data, bool bBlockMode);
@@ -293,8 +294,12 @@ protected:
 
     void applyPreset(int nSlot);
 
-    // --- audio helpers (VSTProcessorAudio.cpp)
+    // --- audio helpers (VSTProcessorAudio.cpp, VSTProcessorMidi.cpp)
     bool outputWouldBeSilent_rt() const;
+    // The host's side-chain bus of the block, when the effect wants one and it carries audio.
+    const AudioBusBuffers* sideChainBus_rt(const ProcessData& data) const;
+    // A MIDI parameter's value to the effect; false for any other ID.
+    bool applyMidiParameter_rt(ParamID id, double v);
     void processFrames_rt(ProcessData& data, int32 nChannels, float** ppIn, float** ppOut);
     void processBlock_rt(ProcessData& data, int32 nChannels, float** ppIn, float** ppOut);
 

@@ -125,6 +125,13 @@ public:
         ++clears;
         list.deleteAll();
     }
+    bool processAuxInputBus(audioProcessData* pSide) override
+    {
+        // Frame mode: the frame's samples; block mode: the first sample of channel 0.
+        const float f = pSide->pFrameInputBuffer ? pSide->pFrameInputBuffer[1] : pSide->ppBufferInputs[0][0];
+        calls.push_back({"side", int(f), int(pSide->uNumInputChannels), 0, frames});
+        return true;
+    }
     void* showGUI(void* info) override
     {
         auto* view = static_cast<VSTGUI_VIEW_INFO*>(info);
@@ -584,6 +591,10 @@ TEST(BlockProcessing, LongBlocksReachTheEffectInSlicesAsOne)
     proc->m_pParamUpdateQueueArray = new CVSTParamUpdateQueue*[fx->getControlCount()]();
     proc->m_pParamUpdateQueueArray[0] = new CVSTParamUpdateQueue();
     proc->m_pParamUpdateQueueArray[0]->initialize(0.0, 0.0, 1.0, &proc->m_nSampleAccuracyGranularity);
+    // And a side chain.
+    proc->m_bWantSidechain = true;
+    proc->addAudioInput(STR16("AuxInput"), SpeakerArr::kStereo, kAux, BusInfo::kDefaultActive);
+    ASSERT_EQ(proc->activateBus(kAudio, kInput, 1, true), kResultTrue);
     ProcessSetup setup {kRealtime, kSample32, 256, 44100.0};
     ASSERT_EQ(proc->setupProcessing(setup), kResultOk);
     ASSERT_EQ(proc->setActive(true), kResultOk);
@@ -591,8 +602,10 @@ TEST(BlockProcessing, LongBlocksReachTheEffectInSlicesAsOne)
     // Far longer than announced, with the right input missing: the effect sees every frame
     // once, silence on the right, and events and automation at their places in the block.
     const int32 n = 20000;
-    TestHost::CProcessBuffers buffers({2}, {2}, n);
+    TestHost::CProcessBuffers buffers({2, 2}, {2}, n);
     TestHost::fillNoise(buffers.input(0, 0), n, 7u);
+    for (int32 i = 0; i < n; ++i)
+        buffers.input(1, 0)[i] = static_cast<float>(i);
     buffers.inputBus(0).channelBuffers32[1] = nullptr;
     buffers.fillOutputs(9.0f);
     TestHost::CEventList events;
@@ -614,9 +627,15 @@ TEST(BlockProcessing, LongBlocksReachTheEffectInSlicesAsOne)
         ASSERT_EQ(buffers.output(0, 1)[i], 0.0f) << i;
     }
     std::vector<int> eventFrames;
-    for (const Call& c : fx->calls)
-        eventFrames.push_back(c.frame);
+    std::vector<int> sideStarts; // the side chain's first sample in each slice
+    for (const Call& c : fx->calls) {
+        if (c.what == "side")
+            sideStarts.push_back(c.a);
+        else
+            eventFrames.push_back(c.frame);
+    }
     EXPECT_EQ(eventFrames, std::vector<int>(std::begin(offsets), std::end(offsets)));
+    EXPECT_EQ(sideStarts, (std::vector<int> {0, 8192, 16384}));
 
     // The same automation read by a queue over the whole block at once.
     CVSTParamUpdateQueue whole;
@@ -634,6 +653,38 @@ TEST(BlockProcessing, LongBlocksReachTheEffectInSlicesAsOne)
 
     proc->setActive(false);
     proc->terminate();
+}
+
+TEST_F(ProcessorWithProbe, SideChainReachesTheEffectBeforeEachFramesEvents)
+{
+    // The effect's side chain: the second input bus, as initialize adds it for an effect
+    // that asks for one.
+    proc->m_bWantSidechain = true;
+    proc->addAudioInput(STR16("AuxInput"), SpeakerArr::kStereo, kAux, BusInfo::kDefaultActive);
+    ASSERT_EQ(proc->activateBus(kAudio, kInput, 1, true), kResultTrue);
+    activate();
+    TestHost::CProcessBuffers buffers({2, 2}, {2}, 6);
+    for (int i = 0; i < 6; ++i)
+        buffers.input(1, 1)[i] = static_cast<float>(100 + i);
+    TestHost::CEventList events;
+    events.addNoteOn(2, 0, 60, 1.0f);
+    buffers.data().inputEvents = &events;
+    ASSERT_EQ(proc->process(buffers.data()), kResultOk);
+    const std::vector<Call> expected = {{"side", 100, 2, 0, 0}, {"side", 101, 2, 0, 1}, {"side", 102, 2, 0, 2},
+                                        {"on", 0, 60, 127, 2},  {"side", 103, 2, 0, 3}, {"side", 104, 2, 0, 4},
+                                        {"side", 105, 2, 0, 5}};
+    EXPECT_EQ(probe->calls, expected);
+
+    // A bus switched off, or without buffers, is no side chain.
+    buffers.data().inputEvents = nullptr;
+    ASSERT_EQ(proc->activateBus(kAudio, kInput, 1, false), kResultTrue);
+    probe->calls.clear();
+    ASSERT_EQ(proc->process(buffers.data()), kResultOk);
+    EXPECT_TRUE(probe->calls.empty());
+    ASSERT_EQ(proc->activateBus(kAudio, kInput, 1, true), kResultTrue);
+    buffers.inputBus(1).channelBuffers32 = nullptr;
+    ASSERT_EQ(proc->process(buffers.data()), kResultOk);
+    EXPECT_TRUE(probe->calls.empty());
 }
 
 TEST_F(ProcessorWithProbe, ControlsTheEffectSetsItselfReachGetState)
