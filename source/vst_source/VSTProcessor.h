@@ -8,11 +8,12 @@
 // inactive the UI thread writes the effect itself. Members ending in _rt are the audio
 // thread's, members ending in _ui the UI thread's.
 //
-// Source files: VSTProcessor.cpp (lifecycle, buses, parameter publication, curves),
-// VSTProcessorAudio.cpp (process, incoming changes), VSTProcessorMidi.cpp (MIDI events, MIDI
-// parameters and controller mapping), VSTProcessorState.cpp (state, presets, program lists, the
-// hand-over; the stream itself is StateStream.h), VSTProcessorEditor.cpp (the editor side),
-// VSTAdapters.cpp (CVSTMidiEventList, CVSTParamUpdateQueue).
+// Source files: VSTProcessor.cpp (lifecycle, buses, processing setup), VSTProcessorParameters.cpp
+// (parameter publication, units, value conversions, curves), VSTProcessorAudio.cpp (process,
+// incoming changes), VSTProcessorMidi.cpp (MIDI events, MIDI parameters and controller mapping),
+// VSTProcessorState.cpp (state, presets, program lists; the stream itself is StateStream.h),
+// VSTProcessorHandOver.cpp (the hand-over between the threads), VSTProcessorEditor.cpp (the
+// editor side), VSTAdapters.cpp (CVSTMidiEventList, CVSTParamUpdateQueue).
 #pragma once
 
 #include "StateStream.h"
@@ -186,7 +187,7 @@ public:
     tresult PLUGIN_API getMidiControllerAssignment(int32 busIndex, int16 channel, CtrlNumber midiControllerNumber,
                                                    ParamID& id) SMTG_OVERRIDE;
 
-    //--- parameter publication (VSTProcessor.cpp)
+    //--- parameter publication (VSTProcessorParameters.cpp)
     // Item index of a comma-separated list as a new[] array the caller deletes, or null.
     static char* getEnumString(const char* pList, int nIndex);
     static char* vst_strncpy(char* pDestination, const char* pSource, std::size_t uCount);
@@ -257,7 +258,7 @@ public:
     VSTGUI_VIEW_INFO m_GUIViewInfo;
 
 protected:
-    // --- lifecycle helpers (VSTProcessor.cpp)
+    // --- lifecycle helpers (VSTProcessor.cpp, VSTProcessorParameters.cpp)
     // The part of initialize after the base's: the effect, buses, adapters, parameters, units
     // and the thread buffers. Throws when memory runs out.
     void initializeEffectAndParameters();
@@ -269,7 +270,7 @@ protected:
     // Sizes the hand-over and the spare buffers for the effect; UI thread, not processing.
     void allocateThreadBuffers();
 
-    // --- the hand-over (VSTProcessorState.cpp)
+    // --- the hand-over (VSTProcessorHandOver.cpp)
     // Starts a change from the UI thread; commitUiChanges_ui applies it (inactive) or hands it
     // to the audio thread (active). Nothing between the two may throw: a record begun and
     // never committed would stay marked busy.
@@ -289,10 +290,11 @@ protected:
     void readEffectValues(CStateValues& values) const;
     // What the effect holds or will hold once the audio thread has taken the UI's changes.
     void currentStateValues_ui(CStateValues& values);
+
+    // --- presets (VSTProcessorState.cpp)
+    void applyPreset(int nSlot);
     // The plain value a control ends at when the effect is given this linear position.
     static float plainForLinearPosition(const CUICtrl& control, float fLinear);
-
-    void applyPreset(int nSlot);
 
     // --- audio helpers (VSTProcessorAudio.cpp, VSTProcessorMidi.cpp)
     bool outputWouldBeSilent_rt() const;
