@@ -74,10 +74,10 @@ tresult PLUGIN_API Processor::process(ProcessData& data)
 
     AudioBusBuffers& outBus = data.outputs[0];
     float** ppOutChannels = getChannelBuffersPointer(processSetup, outBus);
-    const int32 nOutChannels = ppOutChannels ? outBus.numChannels : 0;
+    const int32 nOutChannels = (ppOutChannels && outBus.numChannels > 0) ? outBus.numChannels : 0;
     AudioBusBuffers* pInBus = (!bOutputOnly && data.inputs && data.numInputs > 0) ? &data.inputs[0] : nullptr;
     float** ppInChannels = pInBus ? getChannelBuffersPointer(processSetup, *pInBus) : nullptr;
-    const int32 nInChannels = ppInChannels ? pInBus->numChannels : 0;
+    const int32 nInChannels = (ppInChannels && pInBus->numChannels > 0) ? pInBus->numChannels : 0;
     const int nBytes = getSampleFramesSizeInBytes(processSetup, nSamples);
 
     // The effect's frames carry the bus arrangement's channels (one or two); never more than
@@ -304,36 +304,37 @@ FrameRunner frameRunner(int32 nChannels, bool bTransport)
     return runners[nChannels][bTransport ? 1 : 0];
 }
 
-// Frame n of the side chain, its first one or two channels, to the effect.
+// The side-chain record (input bus 1) to the effect: one frame's samples, or a slice's buffers.
+void sendSideChain(CPlugIn* pFX, int32 nChannels, float* pFrame, float** ppBuffers)
+{
+    audioProcessData record;
+    std::memset(&record, 0, sizeof(record));
+    record.uInputBus = 1;
+    record.bValid = true;
+    record.uNumInputChannels = static_cast<unsigned int>(nChannels);
+    record.pFrameInputBuffer = pFrame;
+    record.ppBufferInputs = ppBuffers;
+    pFX->processAuxInputBus(&record);
+}
+
+// Frame n of the side chain, its first one or two channels (frame mode).
 void sendSideChainFrame(CPlugIn* pFX, const AudioBusBuffers& bus, int32 n)
 {
     float fSide[2] = {0.0f, 0.0f};
     fSide[0] = bus.channelBuffers32[0][n];
     if (bus.numChannels == 2 && bus.channelBuffers32[1])
         fSide[1] = bus.channelBuffers32[1][n];
-    audioProcessData record;
-    std::memset(&record, 0, sizeof(record));
-    record.uInputBus = 1;
-    record.bValid = true;
-    record.uNumInputChannels = static_cast<unsigned int>(bus.numChannels);
-    record.pFrameInputBuffer = fSide;
-    pFX->processAuxInputBus(&record);
+    sendSideChain(pFX, bus.numChannels, fSide, nullptr);
 }
 
-// The side chain of a slice, its first two channels, to the effect (block mode).
+// The side chain of a slice, its first two channels (block mode).
 void sendSideChainSlice(CPlugIn* pFX, const AudioBusBuffers& bus, int32 nStart)
 {
     const int32 nChannels = bus.numChannels < 2 ? bus.numChannels : 2;
     float* channels[2] = {nullptr, nullptr};
     for (int32 c = 0; c < nChannels; ++c)
         channels[c] = bus.channelBuffers32[c] ? bus.channelBuffers32[c] + nStart : nullptr;
-    audioProcessData record;
-    std::memset(&record, 0, sizeof(record));
-    record.uInputBus = 1;
-    record.bValid = true;
-    record.uNumInputChannels = static_cast<unsigned int>(nChannels);
-    record.ppBufferInputs = channels;
-    pFX->processAuxInputBus(&record);
+    sendSideChain(pFX, nChannels, nullptr, channels);
 }
 
 } // namespace

@@ -640,6 +640,14 @@ TEST_F(Vst3Plugin, HostBuffersAreTakenAsTheyCome)
     EXPECT_EQ(holes.output(0, 0)[0], 7.0f); // nobody wrote through the null pointer
     EXPECT_NE(holes.output(0, 1)[0], 7.0f);
 
+    // Buses that claim fewer than no channels have none.
+    TestHost::CProcessBuffers negative({2}, {2}, 32);
+    negative.inputBus(0).numChannels = -5;
+    negative.outputBus(0).numChannels = -1;
+    negative.fillOutputs(7.0f);
+    ASSERT_EQ(inst.processor->process(negative.data()), kResultOk);
+    EXPECT_EQ(negative.output(0, 0)[0], 7.0f);
+
     // One input channel only on a stereo bus, and an empty input bus list.
     TestHost::CProcessBuffers mono({1}, {2}, 32);
     ASSERT_EQ(inst.processor->process(mono.data()), kResultOk);
