@@ -1,7 +1,11 @@
-// The state readers on arbitrary bytes: setState on the component face and setComponentState on
-// the controller face, while inactive and while processing. Whatever the bytes, nothing may
-// crash, and a stream the plug-in accepted must come back from getState in a form it accepts
-// again unchanged.
+// The state stream on arbitrary bytes. First the reader and the writer alone, over a bare
+// effect: a stream the reader accepts is written back in a form that reads to the same values.
+// Then the faces that use them: setState on the component face and setComponentState on the
+// controller face, while inactive and while processing. Whatever the bytes, nothing may crash,
+// and a stream the plug-in accepted must come back from getState in a form it accepts again
+// unchanged.
+#include "StDelayFil.h"
+#include "StateStream.h"
 #include "VSTProcessor.h"
 
 #include "public.sdk/source/common/memorystream.h"
@@ -25,12 +29,39 @@ IPtr<MemoryStream> streamOf(const uint8_t* data, size_t size)
     return stream;
 }
 
+std::vector<char> bytesOf(MemoryStream& stream)
+{
+    return std::vector<char>(stream.getData(), stream.getData() + stream.getSize());
+}
+
+std::vector<char> written(const CPlugIn& effect, const CStateValues& values)
+{
+    IPtr<MemoryStream> stream(new MemoryStream(), false);
+    if (!writeStateStream(stream, effect, values))
+        std::abort();
+    return bytesOf(*stream);
+}
+
+void readAndWriteAlone(const uint8_t* data, size_t size)
+{
+    static CStDelayFil effect;
+    CStateValues values;
+    if (!readStateStream(streamOf(data, size), effect, values))
+        return;
+    const std::vector<char> first = written(effect, values);
+    CStateValues again;
+    if (!readStateStream(streamOf(reinterpret_cast<const uint8_t*>(first.data()), first.size()), effect, again))
+        std::abort(); // what the writer wrote must read
+    if (again.fControl != values.fControl || again.bBypass != values.bBypass || written(effect, again) != first)
+        std::abort();
+}
+
 std::vector<char> stateOf(Processor& proc)
 {
     IPtr<MemoryStream> stream(new MemoryStream(), false);
     if (proc.getState(stream) != kResultOk)
         std::abort();
-    return std::vector<char>(stream->getData(), stream->getData() + stream->getSize());
+    return bytesOf(*stream);
 }
 
 struct Plugin {
@@ -77,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool bActive = size > 0 && (data[0] & 1);
     const uint8_t* stream = size > 0 ? data + 1 : data;
     const size_t length = size > 0 ? size - 1 : 0;
+    readAndWriteAlone(stream, length);
     if (bActive)
         proc.setActive(true);
 

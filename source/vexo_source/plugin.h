@@ -1,9 +1,14 @@
 // CPlugIn: the base object of every effect written on the framework, and the one object
 // through which a host binding and an editor reach an effect.
 //
-// Threads: the binding calls processAudioFrame, the smoothing and automation on the host's
-// audio thread, and the parameter setters also from its user-interface thread (state,
-// presets); the object takes no locks. Nothing on the per-frame path allocates.
+// Threads: the object takes no locks, so one thread at a time owns it. While the host
+// processes, that is the host's audio thread: processAudioFrame, the smoothing, the automation
+// and the parameter setters all run there, host automation included (a VST 2.4 host calls
+// setParameter on its audio thread, and the value reaches the setters in the next block).
+// Changes made on the host's user-interface thread (a state, a preset) reach the effect through
+// the binding's lock-free hand-over (source/vst_source/ThreadHandOver.h) at the start of the next
+// block; only while nothing is processed does the user-interface thread call the setters
+// itself. Nothing on the per-frame path allocates.
 #pragma once
 
 #include "pluginconstants.h"

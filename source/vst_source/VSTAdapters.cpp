@@ -18,6 +18,7 @@ void CVSTMidiEventList::setEventList(IEventList* pEventList)
 {
     m_pEventList = pEventList;
     m_nCursor = 0;
+    m_nSliceStart = 0;
 }
 
 int CVSTMidiEventList::getEventCount()
@@ -29,16 +30,16 @@ bool CVSTMidiEventList::fireMidiEvent(unsigned int uSampleOffset)
 {
     if (!m_pEventList)
         return false;
+    // The event's offset in the block, from the effect's offset in its slice.
+    const int64 nOffset = static_cast<int64>(uSampleOffset) + m_nSliceStart;
     Event event {};
-    if (m_pEventList->getEvent(m_nCursor, event) != kResultOk ||
-        static_cast<unsigned int>(event.sampleOffset) != uSampleOffset || event.sampleOffset < 0)
+    if (m_pEventList->getEvent(m_nCursor, event) != kResultOk || event.sampleOffset != nOffset)
         return false;
     bool bDelivered = false;
     for (;;) {
         bDelivered = dispatchMidiEvent(m_pPlugIn, event) || bDelivered;
         ++m_nCursor;
-        if (m_pEventList->getEvent(m_nCursor, event) != kResultOk ||
-            static_cast<unsigned int>(event.sampleOffset) != uSampleOffset || event.sampleOffset < 0)
+        if (m_pEventList->getEvent(m_nCursor, event) != kResultOk || event.sampleOffset != nOffset)
             break;
     }
     return bDelivered;
@@ -63,6 +64,7 @@ void CVSTParamUpdateQueue::setParamValueQueue(IParamValueQueue* pQueue, int nBlo
     m_nPointCount = pQueue ? pQueue->getPointCount() : 0;
     m_nPointCursor = 0;
     m_nPosition = 0;
+    m_nSliceStart = 0;
 }
 
 unsigned int CVSTParamUpdateQueue::getParameterIndex()
@@ -72,7 +74,7 @@ unsigned int CVSTParamUpdateQueue::getParameterIndex()
 
 bool CVSTParamUpdateQueue::getValueAtOffset(long int lSampleOffset, double, double& dValue)
 {
-    m_nPosition = static_cast<int>(lSampleOffset);
+    m_nPosition = static_cast<int>(lSampleOffset) + m_nSliceStart;
     return needsUpdate(m_nPosition, dValue) == 1;
 }
 

@@ -8,13 +8,16 @@
 // inactive the UI thread writes the effect itself. Members ending in _rt are the audio
 // thread's, members ending in _ui the UI thread's.
 //
-// Source files: VSTProcessor.cpp (lifecycle, buses, parameter publication, curves),
-// VSTProcessorAudio.cpp (process, incoming changes, MIDI mapping), VSTProcessorState.cpp
-// (state, presets, program lists, the hand-over), VSTProcessorGUIUpdate.cpp (the GUI update
-// loop), VSTProcessorEditor.cpp (the editor side; VSTProcessorNoEditor.cpp in a build without
-// the editor), VSTAdapters.cpp (CVSTMidiEventList, CVSTParamUpdateQueue).
+// Source files: VSTProcessor.cpp (lifecycle, buses, processing setup), VSTProcessorParameters.cpp
+// (parameter publication, units, value conversions, curves), VSTProcessorAudio.cpp (process,
+// incoming changes), VSTProcessorMidi.cpp (MIDI events, MIDI parameters and controller mapping),
+// VSTProcessorState.cpp (state, presets, program lists; the stream itself is StateStream.h),
+// VSTProcessorHandOver.cpp (the hand-over between the threads), VSTProcessorGUIUpdate.cpp (the GUI
+// update loop), VSTProcessorEditor.cpp (the editor side; VSTProcessorNoEditor.cpp in a build
+// without the editor), VSTAdapters.cpp (CVSTMidiEventList, CVSTParamUpdateQueue).
 #pragma once
 
+#include "StateStream.h"
 #include "ThreadHandOver.h"
 
 #include "plugin.h"
@@ -34,9 +37,6 @@
 namespace Steinberg {
 namespace Vst {
 namespace Vava2VOR3 {
-
-// Version written at the head of every state stream.
-extern uint64 VSTPluginVersion;
 
 // Parameter IDs beside the effect's controls (which take their list index as ID).
 enum : ParamID {
@@ -75,7 +75,11 @@ public:
     explicit CVSTMidiEventList(CPlugIn* pPlugIn);
     virtual ~CVSTMidiEventList() = default;
 
+    // A new block's list (may be null): the cursor and the slice start go back to 0.
     void setEventList(IEventList* pEventList);
+    // Where the part of the block the effect is given starts: the offsets the effect asks for
+    // count from there.
+    void setSliceStart(int32 nSliceStart) { m_nSliceStart = nSliceStart; }
     int getEventCount() override;
     bool fireMidiEvent(unsigned int uSampleOffset) override;
 
@@ -83,6 +87,7 @@ private:
     CPlugIn* m_pPlugIn;
     IEventList* m_pEventList = nullptr;
     int32 m_nCursor = 0;
+    int32 m_nSliceStart = 0;
 };
 
 // One control's host automation in the current block, interpolated linearly from point to
@@ -94,7 +99,10 @@ public:
     virtual ~CVSTParamUpdateQueue() = default;
 
     void initialize(double dInitialValue, double dMinimum, double dMaximum, int* pGranularity);
+    // A new block's queue: the position and the slice start go back to 0.
     void setParamValueQueue(IParamValueQueue* pQueue, int nBlockLength);
+    // Where the part of the block the effect is given starts: getValueAtOffset counts from there.
+    void setSliceStart(int nSliceStart) { m_nSliceStart = nSliceStart; }
 
     unsigned int getParameterIndex() override;
     bool getValueAtOffset(long int lSampleOffset, double dPreviousValue, double& dValue) override;
@@ -123,20 +131,11 @@ private:
     double m_dY2 = 0.0;
     bool m_bLastSegment = false;
     int m_nPosition = 0;
+    int m_nSliceStart = 0;
 };
 
 // Rotates a point by 45 degrees counter-clockwise (and scales it by 1 / 1.41421356).
 void RotatePoint45CCW(double& x, double& y);
-
-// Values of one state stream, read and checked before anything is applied.
-struct CStateValues {
-    uint64 uVersion = 0;
-    std::vector<float> fControl; // plain value per control list index
-    bool bBypass = false;
-    bool bHasJoystick = false;   // version 1 and later
-    float fJoystickX = 0.0f;     // bipolar
-    float fJoystickY = 0.0f;
-};
 
 class Processor : public SingleComponentEffect, public IMidiMapping, public VSTGUI::VST3EditorDelegate
 {
@@ -164,7 +163,6 @@ public:
                                              String128 string) SMTG_OVERRIDE;
 
     //--- IUnitInfo
-    tresult PLUGIN_API getUnitInfo(int32 unitIndex, UnitInfo& info) SMTG_OVERRIDE;
     int32 PLUGIN_API getProgramListCount() SMTG_OVERRIDE;
     tresult PLUGIN_API getProgramListInfo(int32 listIndex, ProgramListInfo& info) SMTG_OVERRIDE;
     tresult PLUGIN_API getProgramName(ProgramListID listId, int32 programIndex, String128 name) SMTG_OVERRIDE;
@@ -190,7 +188,7 @@ public:
     tresult PLUGIN_API getMidiControllerAssignment(int32 busIndex, int16 channel, CtrlNumber midiControllerNumber,
                                                    ParamID& id) SMTG_OVERRIDE;
 
-    //--- parameter publication (VSTProcessor.cpp)
+    //--- parameter publication (VSTProcessorParameters.cpp)
     // Item index of a comma-separated list as a new[] array the caller deletes, or null.
     static char* getEnumString(const char* pList, int nIndex);
     static char* vst_strncpy(char* pDestination, const char* pSource, std::size_t uCount);
@@ -203,7 +201,7 @@ public:
     static float fastlog2(float x);
     static float fastpow2(float p);
 
-    //--- audio (VSTProcessorAudio.cpp)
+    //--- audio (VSTProcessorAudio.cpp, VSTProcessorMidi.cpp)
     bool doControlUpdate(ProcessData& data);
     bool doProcessEvent(Event& event);
     void updateMeters(ProcessData& data, bool bBlockMode);
@@ -261,18 +259,22 @@ public:
     VSTGUI_VIEW_INFO m_GUIViewInfo;
 
 protected:
-    // --- lifecycle helpers (VSTProcessor.cpp)
+    // --- lifecycle helpers (VSTProcessor.cpp, VSTProcessorParameters.cpp)
+    // The part of initialize after the base's: the effect, buses, adapters, parameters, units
+    // and the thread buffers. Throws when memory runs out.
+    void initializeEffectAndParameters();
     void publishParameters();
     void publishUnitsAndPresets();
     void freeAdapters();
     // Brings the effect to a new sample rate; UI thread, not processing.
     void prepareEffect(double dSampleRate);
-    // Sizes the hand-over and the scratch buffers for the effect; UI thread, not processing.
+    // Sizes the hand-over and the spare buffers for the effect; UI thread, not processing.
     void allocateThreadBuffers();
 
-    // --- the hand-over (VSTProcessorState.cpp)
+    // --- the hand-over (VSTProcessorHandOver.cpp)
     // Starts a change from the UI thread; commitUiChanges_ui applies it (inactive) or hands it
-    // to the audio thread (active).
+    // to the audio thread (active). Nothing between the two may throw: a record begun and
+    // never committed would stay marked busy.
     CPendingValues& beginUiChanges_ui();
     void commitUiChanges_ui();
     // Applies a record to the effect. Glides become jumps when nothing is playing.
@@ -289,16 +291,18 @@ protected:
     void readEffectValues(CStateValues& values) const;
     // What the effect holds or will hold once the audio thread has taken the UI's changes.
     void currentStateValues_ui(CStateValues& values);
+
+    // --- presets (VSTProcessorState.cpp)
+    void applyPreset(int nSlot);
     // The plain value a control ends at when the effect is given this linear position.
     static float plainForLinearPosition(const CUICtrl& control, float fLinear);
 
-    // Reads and checks a whole stream; false (and values untouched) when it does not fit.
-    bool readStateStream(IBStream* state, CStateValues& values) const;
-    bool writeStateStream(IBStream* state, const CStateValues& values) const;
-    void applyPreset(int nSlot);
-
-    // --- audio helpers (VSTProcessorAudio.cpp)
+    // --- audio helpers (VSTProcessorAudio.cpp, VSTProcessorMidi.cpp)
     bool outputWouldBeSilent_rt() const;
+    // The host's side-chain bus of the block, when the effect wants one and it carries audio.
+    const AudioBusBuffers* sideChainBus_rt(const ProcessData& data) const;
+    // A MIDI parameter's value to the effect; false for any other ID.
+    bool applyMidiParameter_rt(ParamID id, double v);
     void processFrames_rt(ProcessData& data, int32 nChannels, float** ppIn, float** ppOut);
     void processBlock_rt(ProcessData& data, int32 nChannels, float** ppIn, float** ppOut);
 
@@ -323,8 +327,11 @@ protected:
     int64 m_nSamplesSinceSnapshot_rt = 0;
     static constexpr int64 kSnapshotRefreshSamples = 8192;
     int64 m_nSilentInputSamples_rt = 0;  // silent input run since the last sound, in samples
-    std::vector<float> m_SilentBuffer;   // zeros for missing inputs (block processing)
-    std::vector<float> m_ScratchBuffer;  // output nobody reads (block processing)
+    // The effect is given at most this many frames at once, whatever the host's block size: the
+    // spare buffers below are this long, and longer blocks are processed in slices.
+    static constexpr int32 kMaxSliceSamples = 8192;
+    std::vector<float> m_SilentBuffer;   // zeros for missing inputs
+    std::vector<float> m_ScratchBuffer;  // output nobody reads
 
     std::vector<int> m_PresetSlotOfEntry; // "Factory Presets" entry -> preset slot
     bool m_bHasPresetParameter = false;

@@ -5,10 +5,10 @@
 
 #include "FlushDenormals.h"
 
-#include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -25,22 +25,6 @@ bool saneHostValue(double& v)
         return false;
     v = v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
     return true;
-}
-
-// A MIDI data byte from a 0..1 value.
-unsigned int unipolarToMIDI(float x)
-{
-    return static_cast<unsigned int>(static_cast<double>(x) * 127.0);
-}
-
-unsigned char velocityToMIDI(float fVelocity)
-{
-    double d = static_cast<double>(fVelocity) * 127.0;
-    if (!(d > 0.0))
-        d = 0.0;
-    if (d > 255.0)
-        d = 255.0;
-    return static_cast<unsigned char>(static_cast<int>(d));
 }
 
 uint64 channelBits(int32 nChannels)
@@ -93,10 +77,10 @@ tresult PLUGIN_API Processor::process(ProcessData& data)
 
     AudioBusBuffers& outBus = data.outputs[0];
     float** ppOutChannels = getChannelBuffersPointer(processSetup, outBus);
-    const int32 nOutChannels = ppOutChannels ? outBus.numChannels : 0;
+    const int32 nOutChannels = (ppOutChannels && outBus.numChannels > 0) ? outBus.numChannels : 0;
     AudioBusBuffers* pInBus = (!bOutputOnly && data.inputs && data.numInputs > 0) ? &data.inputs[0] : nullptr;
     float** ppInChannels = pInBus ? getChannelBuffersPointer(processSetup, *pInBus) : nullptr;
-    const int32 nInChannels = ppInChannels ? pInBus->numChannels : 0;
+    const int32 nInChannels = (ppInChannels && pInBus->numChannels > 0) ? pInBus->numChannels : 0;
     const int nBytes = getSampleFramesSizeInBytes(processSetup, nSamples);
 
     // The effect's frames carry the bus arrangement's channels (one or two); never more than
@@ -164,6 +148,12 @@ tresult PLUGIN_API Processor::process(ProcessData& data)
         // Echoes may still ring: the silent input is processed like any other.
     }
 
+    // The block's events: delivered at their frames, or pulled by the effect through the adapter.
+    if (m_pMidiEventList)
+        m_pMidiEventList->setEventList(data.inputEvents);
+    if (data.inputEvents && data.inputEvents->getEventCount() > 0)
+        m_bSnapshotDue_rt = true; // the effect's MIDI operations may set its controls
+
     if (m_pVEXOPlugIn->m_bWantBlockProcessing)
         processBlock_rt(data, nChannels, ppIn, ppOut);
     else
@@ -198,169 +188,204 @@ bool Processor::outputWouldBeSilent_rt() const
 
 namespace {
 
-// The transport block of a frame-processed block. After every frame it carries the next
-// position; it is written before the effect runs the frame, so that the effect's copy of it in
-// the message after the frame reads settled memory (a record written just before it is copied
-// stalls the copy). Positions
-// stay far below 2^63: the time is worked out from the signed position, which converts in one
-// step and gives the same double.
-struct CFrameTransport {
+// The transport block of one process call, from the host's process context: tempo, time
+// signature, the low 32 bits of the project time as the position, and the position's time at
+// the effect's sample rate. Without a context the message carries no block.
+struct CBlockTransport {
     HOST_TRANSPORT_INFO block;
+    PROCESS_INFO info;
     double dSamplePeriod;
 
+    // Fills the block and sends it to the effect (message 2) before the block's first frame.
+    void begin(CPlugIn& fx, const ProcessContext* pContext)
+    {
+        std::memset(&block, 0, sizeof(block));
+        std::memset(&info, 0, sizeof(info));
+        dSamplePeriod = 1.0 / static_cast<double>(fx.m_nSampleRate);
+        if (!pContext)
+            return;
+        block.dBPM = pContext->tempo;
+        block.fTimeSigNumerator = static_cast<float>(pContext->timeSigNumerator);
+        block.uTimeSigDenominator = static_cast<unsigned int>(pContext->timeSigDenominator);
+        set(static_cast<uint64>(static_cast<uint32>(pContext->projectTimeSamples)));
+        info.pHostInfo = &block;
+        info.uNumEntries = 0xFFFFFFFFu;
+        fx.processTessivaMessage(PROCESS_MESSAGE_HOST_TRANSPORT, info);
+    }
+
+    // Positions stay far below 2^63: the time is worked out from the signed position, which
+    // converts in one step and gives the same double.
     void set(uint64 uPosition)
     {
         block.uSamplePosition = uPosition;
         block.dTimeInSeconds = static_cast<double>(static_cast<int64>(uPosition)) * dSamplePeriod;
     }
-    void advance() { set(block.uSamplePosition + 1); }
 };
 
-// The frame loop of the common case: every channel has a buffer, no side chain, no event in
-// the range. Specialised so that the loop carries nothing the case does not need.
-template <bool kStereo, bool kTransport>
-void runFrames(CPlugIn* pFX, const float* pInL, const float* pInR, float* pOutL, float* pOutR, int32 nFrom,
-               int32 nTo, CFrameTransport& transport, PROCESS_INFO& info)
+// The block's events, taken from the host's list in list order: the event at the cursor is
+// pending until the frames reach its offset. An event whose offset has passed, or lies beyond
+// the block, is never delivered, and holds back the events after it.
+struct CEventCursor {
+    IEventList* pList = nullptr;
+    Event event {};
+    int32 nNext = 0;
+    bool bPending = false;
+
+    explicit CEventCursor(IEventList* pEvents)
+    : pList(pEvents)
+    {
+        if (pList && pList->getEventCount() > 0) {
+            bPending = pList->getEvent(0, event) == kResultOk;
+            nNext = 1;
+        }
+    }
+
+    bool pendingAt(int32 n) const { return bPending && event.sampleOffset == n; }
+    void next()
+    {
+        bPending = pList->getEvent(nNext, event) == kResultOk;
+        ++nNext;
+    }
+    // Where the frames from n on next meet a pending event, or nEnd.
+    int32 nextOffset(int32 n, int32 nEnd) const
+    {
+        return (bPending && event.sampleOffset > n && event.sampleOffset < nEnd) ? event.sampleOffset : nEnd;
+    }
+};
+
+// One slice's channel buffers in frame mode, each of them there (missing ones replaced by the
+// processor's spare buffers).
+struct CFrameBuffers {
+    const float* pInL;
+    const float* pInR;
+    float* pOutL;
+    float* pOutR;
+};
+
+// Frames nFrom to nTo - 1 of a slice, with nothing else happening on the way. For each: the
+// transport moves on to the next position (written before the effect runs the frame, so that
+// the effect's copy of it in the message after the frame reads settled memory), the effect
+// runs the frame, and the message follows. One instance per channel count and per whether a
+// transport block is carried, so that the loop carries nothing the case does not need.
+template <unsigned int kChannels, bool kTransport>
+void runFrames(CPlugIn* pFX, const CFrameBuffers& io, int32 nFrom, int32 nTo, CBlockTransport& transport)
 {
-    const unsigned int uChannels = kStereo ? 2u : 1u;
     float fIn[2] = {0.0f, 0.0f};
     float fOut[2] = {0.0f, 0.0f};
-    // The position in a register: the loop does not read it back from the block.
+    // The buffers and the position in registers: the loop does not read them back from memory
+    // the effect might have written.
+    const float* pInL = io.pInL;
+    const float* pInR = io.pInR;
+    float* pOutL = io.pOutL;
+    float* pOutR = io.pOutR;
     uint64 uPosition = transport.block.uSamplePosition;
     for (int32 n = nFrom; n < nTo; ++n) {
         if (kTransport) {
             uPosition += 1;
             transport.set(uPosition);
         }
-        fIn[0] = pInL[n];
-        if (kStereo)
+        if (kChannels >= 1)
+            fIn[0] = pInL[n];
+        if (kChannels == 2)
             fIn[1] = pInR[n];
-        pFX->processAudioFrame(fIn, fOut, uChannels, uChannels);
-        pOutL[n] = fOut[0];
-        if (kStereo)
+        pFX->processAudioFrame(fIn, fOut, kChannels, kChannels);
+        if (kChannels >= 1)
+            pOutL[n] = fOut[0];
+        if (kChannels == 2)
             pOutR[n] = fOut[1];
-        pFX->processTessivaMessage(PROCESS_MESSAGE_HOST_TRANSPORT, info);
+        pFX->processTessivaMessage(PROCESS_MESSAGE_HOST_TRANSPORT, transport.info);
     }
 }
 
+using FrameRunner = void (*)(CPlugIn*, const CFrameBuffers&, int32, int32, CBlockTransport&);
+
+FrameRunner frameRunner(int32 nChannels, bool bTransport)
+{
+    static const FrameRunner runners[3][2] = {{runFrames<0, false>, runFrames<0, true>},
+                                              {runFrames<1, false>, runFrames<1, true>},
+                                              {runFrames<2, false>, runFrames<2, true>}};
+    return runners[nChannels][bTransport ? 1 : 0];
+}
+
+// The side-chain record (input bus 1) to the effect: one frame's samples, or a slice's buffers.
+void sendSideChain(CPlugIn* pFX, int32 nChannels, float* pFrame, float** ppBuffers)
+{
+    audioProcessData record;
+    std::memset(&record, 0, sizeof(record));
+    record.uInputBus = 1;
+    record.bValid = true;
+    record.uNumInputChannels = static_cast<unsigned int>(nChannels);
+    record.pFrameInputBuffer = pFrame;
+    record.ppBufferInputs = ppBuffers;
+    pFX->processAuxInputBus(&record);
+}
+
+// Frame n of the side chain, its first one or two channels (frame mode).
+void sendSideChainFrame(CPlugIn* pFX, const AudioBusBuffers& bus, int32 n)
+{
+    float fSide[2] = {0.0f, 0.0f};
+    fSide[0] = bus.channelBuffers32[0][n];
+    if (bus.numChannels == 2 && bus.channelBuffers32[1])
+        fSide[1] = bus.channelBuffers32[1][n];
+    sendSideChain(pFX, bus.numChannels, fSide, nullptr);
+}
+
+// The side chain of a slice, its first two channels (block mode).
+void sendSideChainSlice(CPlugIn* pFX, const AudioBusBuffers& bus, int32 nStart)
+{
+    const int32 nChannels = bus.numChannels < 2 ? bus.numChannels : 2;
+    float* channels[2] = {nullptr, nullptr};
+    for (int32 c = 0; c < nChannels; ++c)
+        channels[c] = bus.channelBuffers32[c] ? bus.channelBuffers32[c] + nStart : nullptr;
+    sendSideChain(pFX, nChannels, nullptr, channels);
+}
+
 } // namespace
+
+const AudioBusBuffers* Processor::sideChainBus_rt(const ProcessData& data) const
+{
+    if (!m_bWantSidechain || audioInputs.size() < 2 || !audioInputs[1] || !audioInputs[1]->isActive())
+        return nullptr;
+    if (!data.inputs || data.numInputs < 2)
+        return nullptr;
+    const AudioBusBuffers& bus = data.inputs[1];
+    if (bus.numChannels <= 0 || !bus.channelBuffers32 || !bus.channelBuffers32[0])
+        return nullptr;
+    return &bus;
+}
 
 void Processor::processFrames_rt(ProcessData& data, int32 nChannels, float** ppIn, float** ppOut)
 {
     CPlugIn* pFX = m_pVEXOPlugIn;
     const int32 nSamples = data.numSamples;
+    CBlockTransport transport;
+    transport.begin(*pFX, data.processContext);
+    const FrameRunner run = frameRunner(nChannels, data.processContext != nullptr);
+    CEventCursor events(data.inputEvents);
+    const AudioBusBuffers* pSideBus = sideChainBus_rt(data);
 
-    CFrameTransport transport;
-    std::memset(&transport.block, 0, sizeof(transport.block));
-    transport.dSamplePeriod = 1.0 / static_cast<double>(pFX->m_nSampleRate);
-    PROCESS_INFO info;
-    std::memset(&info, 0, sizeof(info));
-    const bool bHasContext = data.processContext != nullptr;
-    if (ProcessContext* pContext = data.processContext) {
-        HOST_TRANSPORT_INFO& block = transport.block;
-        block.dBPM = pContext->tempo;
-        block.fTimeSigNumerator = static_cast<float>(pContext->timeSigNumerator);
-        block.uTimeSigDenominator = static_cast<unsigned int>(pContext->timeSigDenominator);
-        block.uSamplePosition = static_cast<uint64>(static_cast<uint32>(pContext->projectTimeSamples));
-        block.dTimeInSeconds = static_cast<double>(block.uSamplePosition) * transport.dSamplePeriod;
-        info.pHostInfo = &block;
-        info.uNumEntries = 0xFFFFFFFFu;
-        pFX->processTessivaMessage(PROCESS_MESSAGE_HOST_TRANSPORT, info);
-    }
-
-    IEventList* pEvents = data.inputEvents;
-    const int32 nEvents = pEvents ? pEvents->getEventCount() : 0;
-    if (m_pMidiEventList)
-        m_pMidiEventList->setEventList(pEvents);
-    if (nEvents > 0)
-        m_bSnapshotDue_rt = true; // the effect's MIDI operations may set its controls
-
-    // Side chain: the processor's second input bus, when the effect wants it and it is on.
-    AudioBusBuffers* pSideBus = nullptr;
-    if (m_bWantSidechain && audioInputs.size() > 1 && audioInputs[1] && audioInputs[1]->isActive() &&
-        data.inputs && data.numInputs > 1 && data.inputs[1].channelBuffers32 && data.inputs[1].numChannels > 0 &&
-        data.inputs[1].channelBuffers32[0])
-        pSideBus = &data.inputs[1];
-    audioProcessData sideChain;
-    std::memset(&sideChain, 0, sizeof(sideChain));
-    sideChain.uInputBus = 1;
-
-    Event event {};
-    int32 nNextEvent = 0;
-    bool bEventPending = false;
-    if (nEvents > 0) {
-        bEventPending = pEvents->getEvent(0, event) == kResultOk;
-        nNextEvent = 1;
-    }
-
-    // Common case: no side chain, and a buffer for every channel (missing ones are read from
-    // silence and written to scratch space, as long as those are long enough).
-    const bool bSpareFits = static_cast<std::size_t>(nSamples) <= m_SilentBuffer.size();
-    const bool bAllBuffers = ppIn[0] && ppOut[0] && (nChannels < 2 || (ppIn[1] && ppOut[1]));
-    if (!pSideBus && nChannels >= 1 && (bAllBuffers || bSpareFits)) {
-        const float* pInL = ppIn[0] ? ppIn[0] : m_SilentBuffer.data();
-        const float* pInR = (nChannels == 2 && ppIn[1]) ? ppIn[1] : m_SilentBuffer.data();
-        float* pOutL = ppOut[0] ? ppOut[0] : m_ScratchBuffer.data();
-        float* pOutR = (nChannels == 2 && ppOut[1]) ? ppOut[1] : m_ScratchBuffer.data();
-        const bool bStereo = nChannels == 2;
-        int32 n = 0;
-        while (n < nSamples) {
-            while (bEventPending && event.sampleOffset == n) {
-                doProcessEvent(event);
-                bEventPending = pEvents->getEvent(nNextEvent, event) == kResultOk;
-                ++nNextEvent;
-            }
-            // Up to the next event; one that can no longer be reached holds back the rest.
-            const int32 nEnd =
-                (bEventPending && event.sampleOffset > n && event.sampleOffset < nSamples) ? event.sampleOffset : nSamples;
-            if (bStereo && bHasContext)
-                runFrames<true, true>(pFX, pInL, pInR, pOutL, pOutR, n, nEnd, transport, info);
-            else if (bStereo)
-                runFrames<true, false>(pFX, pInL, pInR, pOutL, pOutR, n, nEnd, transport, info);
-            else if (bHasContext)
-                runFrames<false, true>(pFX, pInL, pInR, pOutL, pOutR, n, nEnd, transport, info);
-            else
-                runFrames<false, false>(pFX, pInL, pInR, pOutL, pOutR, n, nEnd, transport, info);
-            n = nEnd;
+    // A slice at a time, so that the spare buffers always cover a missing channel.
+    int32 nLength = 0;
+    for (int32 nStart = 0; nStart < nSamples; nStart += nLength) {
+        nLength = std::min(nSamples - nStart, kMaxSliceSamples);
+        const CFrameBuffers io = {
+            ppIn[0] ? ppIn[0] + nStart : m_SilentBuffer.data(),
+            (nChannels == 2 && ppIn[1]) ? ppIn[1] + nStart : m_SilentBuffer.data(),
+            ppOut[0] ? ppOut[0] + nStart : m_ScratchBuffer.data(),
+            (nChannels == 2 && ppOut[1]) ? ppOut[1] + nStart : m_ScratchBuffer.data(),
+        };
+        // From event to event; with a side chain, frame by frame. At each frame its side chain
+        // comes first, then its events, then the frame.
+        const int32 nEnd = nStart + nLength;
+        for (int32 n = nStart; n < nEnd;) {
+            if (pSideBus)
+                sendSideChainFrame(pFX, *pSideBus, n);
+            for (; events.pendingAt(n); events.next())
+                doProcessEvent(events.event);
+            const int32 nTo = pSideBus ? n + 1 : events.nextOffset(n, nEnd);
+            run(pFX, io, n - nStart, nTo - nStart, transport);
+            n = nTo;
         }
-        updateMeters(data, false);
-        return;
-    }
-
-    float fIn[2] = {0.0f, 0.0f};
-    float fOut[2] = {0.0f, 0.0f};
-    float fSide[2] = {0.0f, 0.0f};
-    const unsigned int uChannels = static_cast<unsigned int>(nChannels);
-    for (int32 n = 0; n < nSamples; ++n) {
-        if (pSideBus) {
-            fSide[0] = pSideBus->channelBuffers32[0][n];
-            if (pSideBus->numChannels == 2 && pSideBus->channelBuffers32[1])
-                fSide[1] = pSideBus->channelBuffers32[1][n];
-            sideChain.bValid = true;
-            sideChain.uNumInputChannels = static_cast<unsigned int>(pSideBus->numChannels);
-            sideChain.pFrameInputBuffer = fSide;
-            pFX->processAuxInputBus(&sideChain);
-        }
-
-        while (bEventPending && event.sampleOffset == n) {
-            doProcessEvent(event);
-            bEventPending = pEvents->getEvent(nNextEvent, event) == kResultOk;
-            ++nNextEvent;
-        }
-
-        if (bHasContext)
-            transport.advance();
-
-        fIn[0] = ppIn[0] ? ppIn[0][n] : 0.0f;
-        if (nChannels == 2)
-            fIn[1] = ppIn[1] ? ppIn[1][n] : 0.0f;
-        pFX->processAudioFrame(fIn, fOut, uChannels, uChannels);
-        if (ppOut[0])
-            ppOut[0][n] = fOut[0];
-        if (nChannels == 2 && ppOut[1])
-            ppOut[1][n] = fOut[1];
-
-        pFX->processTessivaMessage(PROCESS_MESSAGE_HOST_TRANSPORT, info);
     }
     updateMeters(data, false);
 }
@@ -369,88 +394,35 @@ void Processor::processBlock_rt(ProcessData& data, int32 nChannels, float** ppIn
 {
     CPlugIn* pFX = m_pVEXOPlugIn;
     const int32 nSamples = data.numSamples;
-
-    if (ProcessContext* pContext = data.processContext) {
-        HOST_TRANSPORT_INFO transport;
-        std::memset(&transport, 0, sizeof(transport));
-        PROCESS_INFO info;
-        std::memset(&info, 0, sizeof(info));
-        transport.dBPM = pContext->tempo;
-        transport.fTimeSigNumerator = static_cast<float>(pContext->timeSigNumerator);
-        transport.uTimeSigDenominator = static_cast<unsigned int>(pContext->timeSigDenominator);
-        transport.uSamplePosition = static_cast<uint64>(static_cast<uint32>(pContext->projectTimeSamples));
-        transport.dTimeInSeconds =
-            static_cast<double>(transport.uSamplePosition) / static_cast<double>(pFX->m_nSampleRate);
-        info.pHostInfo = &transport;
-        info.uNumEntries = 0xFFFFFFFFu;
-        pFX->processTessivaMessage(PROCESS_MESSAGE_HOST_TRANSPORT, info);
-    }
-    if (m_pMidiEventList)
-        m_pMidiEventList->setEventList(data.inputEvents);
-    if (data.inputEvents && data.inputEvents->getEventCount() > 0)
-        m_bSnapshotDue_rt = true; // the effect's MIDI operations may set its controls
+    CBlockTransport transport;
+    transport.begin(*pFX, data.processContext);
+    const AudioBusBuffers* pSideBus = sideChainBus_rt(data);
 
     // The effect gets a buffer for every channel: silence for a missing input, scratch space
-    // for a missing output. A host that sends more than it announced gets silence.
-    const bool bNeedsSpare = !ppIn[0] || !ppOut[0] || (nChannels == 2 && (!ppIn[1] || !ppOut[1]));
-    if (bNeedsSpare && static_cast<std::size_t>(nSamples) > m_SilentBuffer.size()) {
-        for (int32 c = 0; c < nChannels; ++c)
-            if (ppOut[c])
-                std::memset(ppOut[c], 0, sizeof(float) * static_cast<std::size_t>(nSamples));
-        return;
+    // for a missing output; a slice at a time, so that the spare buffers are always long enough.
+    // The effect's event and automation adapters count its offsets from the slice's start.
+    int32 nLength = 0;
+    for (int32 nStart = 0; nStart < nSamples; nStart += nLength) {
+        nLength = std::min(nSamples - nStart, kMaxSliceSamples);
+        float* ins[2];
+        float* outs[2];
+        for (int32 c = 0; c < 2; ++c) {
+            ins[c] = (c < nChannels && ppIn[c]) ? ppIn[c] + nStart : m_SilentBuffer.data();
+            outs[c] = (c < nChannels && ppOut[c]) ? ppOut[c] + nStart : m_ScratchBuffer.data();
+        }
+        if (m_pMidiEventList)
+            m_pMidiEventList->setSliceStart(nStart);
+        if (m_pParamUpdateQueueArray) {
+            const int nCount = pFX->getControlCount();
+            for (int i = 0; i < nCount; ++i)
+                if (m_pParamUpdateQueueArray[i])
+                    m_pParamUpdateQueueArray[i]->setSliceStart(nStart);
+        }
+        if (pSideBus)
+            sendSideChainSlice(pFX, *pSideBus, nStart);
+        pFX->processVSTAudioBuffer(ins, outs, static_cast<unsigned int>(nChannels), nLength);
     }
-    float* ins[2];
-    float* outs[2];
-    for (int32 c = 0; c < 2; ++c) {
-        ins[c] = (c < nChannels && ppIn[c]) ? ppIn[c] : m_SilentBuffer.data();
-        outs[c] = (c < nChannels && ppOut[c]) ? ppOut[c] : m_ScratchBuffer.data();
-    }
-
-    if (m_bWantSidechain && audioInputs.size() > 1 && audioInputs[1] && audioInputs[1]->isActive() &&
-        data.inputs && data.numInputs > 1 && data.inputs[1].channelBuffers32) {
-        audioProcessData sideChain;
-        std::memset(&sideChain, 0, sizeof(sideChain));
-        sideChain.uInputBus = 1;
-        sideChain.ppBufferInputs = data.inputs[1].channelBuffers32;
-        sideChain.uNumInputChannels = static_cast<unsigned int>(data.inputs[1].numChannels);
-        sideChain.bValid = true;
-        pFX->processAuxInputBus(&sideChain);
-    }
-    pFX->processVSTAudioBuffer(ins, outs, static_cast<unsigned int>(nChannels), nSamples);
     updateMeters(data, true);
-}
-
-// ---------------------------------------------------------------------------------------------
-
-bool dispatchMidiEvent(CPlugIn* pPlugIn, const Event& event)
-{
-    switch (event.type) {
-    case Event::kNoteOnEvent:
-        if (pPlugIn)
-            pPlugIn->midiNoteOn(static_cast<unsigned int>(event.noteOn.channel),
-                                static_cast<unsigned int>(event.noteOn.pitch), velocityToMIDI(event.noteOn.velocity));
-        return true;
-    case Event::kNoteOffEvent:
-        if (pPlugIn)
-            pPlugIn->midiNoteOff(static_cast<unsigned int>(event.noteOff.channel),
-                                 static_cast<unsigned int>(event.noteOff.pitch),
-                                 velocityToMIDI(event.noteOff.velocity), false);
-        return true;
-    case Event::kPolyPressureEvent:
-        if (pPlugIn)
-            pPlugIn->midiMessage(static_cast<unsigned char>(event.polyPressure.channel), 0xA0,
-                                 static_cast<unsigned char>(event.polyPressure.pitch),
-                                 velocityToMIDI(event.polyPressure.pressure));
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool Processor::doProcessEvent(Event& event)
-{
-    dispatchMidiEvent(m_pVEXOPlugIn, event);
-    return event.type == Event::kNoteOnEvent || event.type == Event::kNoteOffEvent;
 }
 
 bool Processor::doControlUpdate(ProcessData& data)
@@ -526,35 +498,10 @@ bool Processor::doControlUpdate(ProcessData& data)
         case kBypassParam:
             m_bPlugInBypassed = v != 0.0;
             break;
-        case kPitchBendParam: {
-            const double b = unipolarToBipolar(v);
-            const int nBend = b == -1.0 ? -8192 : static_cast<int>(8191.0 * b);
-            pFX->midiPitchBend(0, nBend, static_cast<float>(b));
-            break;
-        }
-        case kModWheelParam:
-            pFX->midiModWheel(0, unipolarToMIDI(static_cast<float>(v)));
-            break;
-        case kMidiVolumeParam:
-            pFX->midiMessage(0, 0xB0, 7, static_cast<unsigned char>(unipolarToMIDI(static_cast<float>(v))));
-            break;
-        case kMidiPanParam:
-            pFX->midiMessage(0, 0xB0, 10, static_cast<unsigned char>(unipolarToMIDI(static_cast<float>(v))));
-            break;
-        case kMidiExpressionParam:
-            pFX->midiMessage(0, 0xB0, 11, static_cast<unsigned char>(unipolarToMIDI(static_cast<float>(v))));
-            break;
-        case kSustainPedalParam:
-            pFX->midiMessage(0, 0xB0, 64, v > 0.5 ? 127 : 0);
-            break;
-        case kChannelPressureParam:
-            pFX->midiMessage(0, 0xD0, static_cast<unsigned char>(unipolarToMIDI(static_cast<float>(v))), 0);
-            break;
-        case kAllNotesOffParam:
-            pFX->midiNoteOff(0, 0, 0, true);
-            break;
         default:
-            break; // "Factory Presets" and unknown IDs: the controller side handles presets
+            // MIDI parameters; "Factory Presets" and unknown IDs are the controller side's.
+            applyMidiParameter_rt(id, v);
+            break;
         }
     }
     return bApplied;
@@ -576,58 +523,6 @@ void Processor::updateMeters(ProcessData& data, bool bBlockMode)
             pQueue->addPoint(static_cast<int32>(k), dValue, nIndex);
         }
     }
-}
-
-// ---------------------------------------------------------------------------------------------
-// MIDI controller mapping (UI thread; reads only the controls' fixed descriptions)
-
-tresult PLUGIN_API Processor::getMidiControllerAssignment(int32 busIndex, int16, CtrlNumber midiControllerNumber,
-                                                          ParamID& id)
-{
-    if (!m_pVEXOPlugIn || busIndex != 0)
-        return kResultFalse;
-    id = 0xFFFFFFFFu;
-    switch (midiControllerNumber) {
-    case kCtrlModWheel:
-        id = kModWheelParam;
-        break;
-    case kCtrlVolume:
-        id = kMidiVolumeParam;
-        break;
-    case kCtrlPan:
-        id = kMidiPanParam;
-        break;
-    case kCtrlExpression:
-        id = kMidiExpressionParam;
-        break;
-    case kCtrlSustainOnOff:
-        id = kSustainPedalParam;
-        break;
-    case kCtrlAllNotesOff:
-        id = kAllNotesOffParam;
-        break;
-    case kAfterTouch:
-        id = kChannelPressureParam;
-        break;
-    case kPitchBend:
-        id = kPitchBendParam;
-        break;
-    default: {
-        const int nCount = m_pVEXOPlugIn->getControlCount();
-        for (int i = 0; i < nCount; ++i) {
-            const CUICtrl* pCtrl = m_pVEXOPlugIn->getUICtrlByListIndex(static_cast<unsigned int>(i));
-            if (pCtrl && pCtrl->bMIDIControl &&
-                pCtrl->uMIDIControlName == static_cast<unsigned int>(midiControllerNumber))
-                id = static_cast<ParamID>(i);
-        }
-        break;
-    }
-    }
-    if (id == 0xFFFFFFFFu) {
-        id = 0;
-        return kResultFalse;
-    }
-    return kResultOk;
 }
 
 } // namespace Vava2VOR3

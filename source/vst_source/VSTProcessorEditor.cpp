@@ -64,7 +64,7 @@ bool readParameterID(const std::string& text, ParamID& id)
 } // namespace
 
 IPlugView* PLUGIN_API Processor::createView(FIDString name)
-{
+try {
     if (!m_pVEXOPlugIn || !name || std::strcmp(name, ViewType::kEditor) != 0 || !m_pVEXOPlugIn->m_bHasEditor)
         return nullptr;
 
@@ -88,6 +88,8 @@ IPlugView* PLUGIN_API Processor::createView(FIDString name)
     pEditor->setKnobMode(static_cast<int>(m_pVEXOPlugIn->m_uOptionWords[OPTION_WORD_KNOB_MODE]));
     pEditor->setPlugIn(m_pVEXOPlugIn);
     return pEditor;
+} catch (...) {
+    return nullptr; // no memory for the editor
 }
 
 void Processor::didOpen(VSTGUI::VST3Editor* editor)

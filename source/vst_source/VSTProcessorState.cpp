@@ -1,13 +1,10 @@
-// Processor: the state stream, factory presets, program lists, and the hand-over of the UI
-// thread's changes to the audio thread.
+// Processor: getState, setState and setComponentState (the stream itself is StateStream.h),
+// factory presets and program lists.
 #include "VSTProcessor.h"
 
-#include "base/source/fstreamer.h"
-#include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/base/ustring.h"
 
 #include <cmath>
-#include <limits>
 
 namespace Steinberg {
 namespace Vst {
@@ -22,172 +19,25 @@ void RotatePoint45CCW(double& x, double& y)
     y = dY;
 }
 
-namespace {
-
-double clampToControl(const CUICtrl& ctrl, double dValue)
-{
-    const double dLow = ctrl.fLowLimit < ctrl.fHighLimit ? ctrl.fLowLimit : ctrl.fHighLimit;
-    const double dHigh = ctrl.fLowLimit < ctrl.fHighLimit ? ctrl.fHighLimit : ctrl.fLowLimit;
-    return dValue < dLow ? dLow : (dValue > dHigh ? dHigh : dValue);
-}
-
-// The value the user set on a control: where a gliding control is heading.
-float heldValue(const CPlugIn& fx, unsigned int uIndex)
-{
-    const CUICtrl* pCtrl = (fx.m_ppControlTable && uIndex < fx.m_uControlCount) ? fx.m_ppControlTable[uIndex]
-                                                                                 : fx.getUICtrlByListIndex(uIndex);
-    if (pCtrl && pCtrl->bEnableParamSmoothing &&
-        ((pCtrl->uUserDataType == floatData && pCtrl->pFloatVariable) ||
-         (pCtrl->uUserDataType == doubleData && pCtrl->pDoubleVariable)))
-        return pCtrl->fSmoothingTarget;
-    return fx.getParameterValue(uIndex);
-}
-
-void heldJoystick(const CPlugIn& fx, float& fX, float& fY)
-{
-    fx.getVectorJSValues(fX, fY);
-    if (fx.m_JoystickXCtrl.bEnableParamSmoothing)
-        fX = fx.m_JoystickXCtrl.fSmoothingTarget;
-    if (fx.m_JoystickYCtrl.bEnableParamSmoothing)
-        fY = fx.m_JoystickYCtrl.fSmoothingTarget;
-}
-
-bool hasStreamEntry(const CUICtrl* pCtrl)
-{
-    return pCtrl && pCtrl->uUserDataType <= UINTData;
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------------------------
-// The stream: version, one entry per control by its data type, bypass, joystick X and Y
-
-bool Processor::readStateStream(IBStream* state, CStateValues& values) const
-{
-    if (!state || !m_pVEXOPlugIn)
-        return false;
-    IBStreamer s(state, kLittleEndian);
-    CStateValues read;
-    if (!s.readInt64u(read.uVersion))
-        return false;
-
-    const int nCount = m_pVEXOPlugIn->getControlCount();
-    read.fControl.assign(static_cast<std::size_t>(nCount), 0.0f);
-    for (int i = 0; i < nCount; ++i) {
-        const CUICtrl* pCtrl = m_pVEXOPlugIn->getUICtrlByListIndex(static_cast<unsigned int>(i));
-        if (!hasStreamEntry(pCtrl))
-            continue;
-        double dValue = 0.0;
-        switch (pCtrl->uUserDataType) {
-        case intData: {
-            int32 n = 0;
-            if (!s.readInt32(n))
-                return false;
-            dValue = clampToControl(*pCtrl, n);
-            break;
-        }
-        case floatData: {
-            float f = 0.0f;
-            if (!s.readFloat(f) || !std::isfinite(f))
-                return false;
-            // Clamped in single precision, as the control itself would.
-            dValue = static_cast<float>(clampToControl(*pCtrl, f));
-            break;
-        }
-        case doubleData: {
-            double d = 0.0;
-            if (!s.readDouble(d) || !std::isfinite(d))
-                return false;
-            dValue = clampToControl(*pCtrl, d);
-            break;
-        }
-        default: { // an enumeration index: out of the list is a corrupt stream
-            uint32 u = 0;
-            if (!s.readInt32u(u))
-                return false;
-            if (static_cast<double>(u) != clampToControl(*pCtrl, u))
-                return false;
-            dValue = u;
-            break;
-        }
-        }
-        read.fControl[static_cast<std::size_t>(i)] = static_cast<float>(dValue);
-    }
-
-    int16 nBypass = 0;
-    if (!s.readInt16(nBypass))
-        return false;
-    read.bBypass = nBypass != 0;
-
-    if (read.uVersion >= 1) {
-        float fX = 0.0f;
-        float fY = 0.0f;
-        if (!s.readFloat(fX) || !s.readFloat(fY) || !std::isfinite(fX) || !std::isfinite(fY))
-            return false;
-        read.bHasJoystick = true;
-        read.fJoystickX = fX < -1.0f ? -1.0f : (fX > 1.0f ? 1.0f : fX);
-        read.fJoystickY = fY < -1.0f ? -1.0f : (fY > 1.0f ? 1.0f : fY);
-    }
-    values = read;
-    return true;
-}
-
-bool Processor::writeStateStream(IBStream* state, const CStateValues& values) const
-{
-    if (!state || !m_pVEXOPlugIn)
-        return false;
-    IBStreamer s(state, kLittleEndian);
-    if (!s.writeInt64u(VSTPluginVersion))
-        return false;
-    const int nCount = m_pVEXOPlugIn->getControlCount();
-    for (int i = 0; i < nCount && static_cast<std::size_t>(i) < values.fControl.size(); ++i) {
-        const CUICtrl* pCtrl = m_pVEXOPlugIn->getUICtrlByListIndex(static_cast<unsigned int>(i));
-        if (!hasStreamEntry(pCtrl))
-            continue;
-        const float v = values.fControl[static_cast<std::size_t>(i)];
-        bool bWritten = false;
-        switch (pCtrl->uUserDataType) {
-        case intData: {
-            const double d = std::trunc(static_cast<double>(v));
-            const int32 n = d >= 2147483647.0 ? 2147483647 : (d <= -2147483648.0 ? (-2147483647 - 1) : static_cast<int32>(d));
-            bWritten = s.writeInt32(n);
-            break;
-        }
-        case floatData:
-            bWritten = s.writeFloat(v);
-            break;
-        case doubleData:
-            bWritten = s.writeDouble(static_cast<double>(v));
-            break;
-        default: {
-            const double d = std::trunc(static_cast<double>(v));
-            const int64 n = (d > 0.0 && d < 9.2e18) ? static_cast<int64>(d) : 0;
-            bWritten = s.writeInt32u(static_cast<uint32>(n));
-            break;
-        }
-        }
-        if (!bWritten)
-            return false;
-    }
-    if (!s.writeBool(values.bBypass))
-        return false;
-    return s.writeFloat(values.fJoystickX) && s.writeFloat(values.fJoystickY);
-}
+// State
 
 tresult PLUGIN_API Processor::getState(IBStream* state)
-{
+try {
     if (!m_pVEXOPlugIn || !state)
         return kResultFalse;
     CStateValues values;
     currentStateValues_ui(values);
-    return writeStateStream(state, values) ? kResultOk : kResultFalse;
+    return writeStateStream(state, *m_pVEXOPlugIn, values) ? kResultOk : kResultFalse;
+} catch (...) {
+    return kResultFalse; // no memory for the values
 }
 
 tresult PLUGIN_API Processor::setState(IBStream* state)
-{
+try {
     // The whole stream is read and checked first: a short or corrupt one changes nothing.
     CStateValues values;
-    if (!readStateStream(state, values))
+    if (!m_pVEXOPlugIn || !readStateStream(state, *m_pVEXOPlugIn, values))
         return kResultFalse;
 
     CPendingValues& changes = beginUiChanges_ui();
@@ -213,12 +63,14 @@ tresult PLUGIN_API Processor::setState(IBStream* state)
     }
     commitUiChanges_ui();
     return kResultOk;
+} catch (...) {
+    return kResultFalse; // no memory for the values: nothing was applied
 }
 
 tresult PLUGIN_API Processor::setComponentState(IBStream* state)
-{
+try {
     CStateValues values;
-    if (!readStateStream(state, values))
+    if (!m_pVEXOPlugIn || !readStateStream(state, *m_pVEXOPlugIn, values))
         return kResultFalse;
     for (std::size_t i = 0; i < values.fControl.size(); ++i) {
         if (hasStreamEntry(m_pVEXOPlugIn->getUICtrlByListIndex(static_cast<unsigned int>(i))))
@@ -231,6 +83,8 @@ tresult PLUGIN_API Processor::setComponentState(IBStream* state)
     }
     doBulkCheckUpdateGUI();
     return kResultOk;
+} catch (...) {
+    return kResultFalse; // out of memory part of the way
 }
 
 tresult Processor::setParamNormalizedFromFile(ParamID id, double plainValue)
@@ -245,7 +99,7 @@ tresult Processor::setParamNormalizedFromFile(ParamID id, double plainValue)
 // Presets
 
 tresult PLUGIN_API Processor::setParamNormalized(ParamID tag, ParamValue value)
-{
+try {
     if (!std::isfinite(value))
         return kResultFalse;
     const tresult result = EditControllerEx1::setParamNormalized(tag, value);
@@ -261,10 +115,13 @@ tresult PLUGIN_API Processor::setParamNormalized(ParamID tag, ParamValue value)
         return result;
     applyPreset(m_PresetSlotOfEntry[static_cast<std::size_t>(dEntry)]);
     return result;
+} catch (...) {
+    return kResultFalse; // out of memory part of the way
 }
 
 void Processor::applyPreset(int nSlot)
 {
+    // The effect's values first: nothing between beginning and committing the change may throw.
     CPendingValues& changes = beginUiChanges_ui();
     const int nCount = m_pVEXOPlugIn->getControlCount();
     for (int i = 0; i < nCount && static_cast<std::size_t>(i) < changes.m_Mode.size(); ++i) {
@@ -277,8 +134,6 @@ void Processor::applyPreset(int nSlot)
         changes.m_Mode[static_cast<std::size_t>(i)] = EValueMode::kGlide;
         m_fUiControl_ui[static_cast<std::size_t>(i)] = plainForLinearPosition(*pCtrl, fLinear);
         m_uUiControlSerial_ui[static_cast<std::size_t>(i)] = m_uSerial_ui;
-        EditControllerEx1::setParamNormalized(static_cast<ParamID>(i), fHostValue);
-        setPureCustomGUIParamNormalized(static_cast<unsigned int>(i), fHostValue);
     }
 
     double x = m_pVEXOPlugIn->m_JoystickXCtrl.dPresetData[nSlot];
@@ -294,6 +149,16 @@ void Processor::applyPreset(int nSlot)
     m_uUiJoystickSerial_ui = m_uSerial_ui;
     commitUiChanges_ui();
 
+    // Then the controller, the effect's own editor and the host.
+    for (int i = 0; i < nCount; ++i) {
+        const CUICtrl* pCtrl = m_pVEXOPlugIn->getUICtrlByListIndex(static_cast<unsigned int>(i));
+        if (!pCtrl)
+            continue;
+        float fHostValue = 0.0f;
+        getNormalizedTessivaVariable(static_cast<float>(pCtrl->dPresetData[nSlot]), pCtrl, fHostValue);
+        EditControllerEx1::setParamNormalized(static_cast<ParamID>(i), fHostValue);
+        setPureCustomGUIParamNormalized(static_cast<unsigned int>(i), fHostValue);
+    }
     EditControllerEx1::setParamNormalized(kVectorJoystickXParam, bipolarToUnipolar(x));
     setPureCustomGUIParamNormalized(kVectorJoystickXParam, bipolarToUnipolar(x));
     EditControllerEx1::setParamNormalized(kVectorJoystickYParam, bipolarToUnipolar(y));
@@ -400,181 +265,6 @@ tresult Processor::notifyPogramListChange(ProgramListID listId, int32 programInd
         return kResultFalse;
     FUnknownPtr<IUnitHandler> unitHandler(componentHandler);
     return unitHandler ? unitHandler->notifyProgramListChange(listId, programIndex) : kResultFalse;
-}
-
-// ---------------------------------------------------------------------------------------------
-// The hand-over between the threads
-
-CPendingValues& Processor::beginUiChanges_ui()
-{
-    ++m_uSerial_ui;
-    CPendingValues& changes = m_UiToAudio.beginWrite_ui();
-    changes.m_uSerial = m_uSerial_ui;
-    return changes;
-}
-
-void Processor::commitUiChanges_ui()
-{
-    m_UiToAudio.publish_ui();
-    if (m_bActive_ui)
-        return;
-    // Nothing is playing: the changes go straight into the effect, on this thread.
-    if (CPendingValues* pChanges = m_UiToAudio.take_rt()) {
-        applyValues(*pChanges, false);
-        m_uAppliedSerial_rt = pChanges->m_uSerial;
-        m_UiToAudio.release_rt(pChanges);
-    }
-}
-
-void Processor::applyValues(const CPendingValues& values, bool bPlaying)
-{
-    CPlugIn* pFX = m_pVEXOPlugIn;
-    if (!pFX)
-        return;
-    for (std::size_t i = 0; i < values.m_Mode.size(); ++i) {
-        const unsigned int uIndex = static_cast<unsigned int>(i);
-        switch (values.m_Mode[i]) {
-        case EValueMode::kJump: {
-            CUICtrl* pCtrl = pFX->getUICtrlByListIndex(uIndex);
-            if (!pCtrl)
-                break;
-            // Written past the smoother, so the value holds while audio runs.
-            const bool bSmoothing = pCtrl->bEnableParamSmoothing;
-            pCtrl->bEnableParamSmoothing = false;
-            pFX->setParameterValue(uIndex, values.m_fControl[i]);
-            pCtrl->bEnableParamSmoothing = bSmoothing;
-            break;
-        }
-        case EValueMode::kGlide:
-            // Without audio there is nothing to glide through: the value is taken at once.
-            pFX->setNormalizedParameter(uIndex, values.m_fControl[i], !bPlaying);
-            break;
-        case EValueMode::kUnset:
-            break;
-        }
-    }
-    if (values.m_bHasBypass)
-        m_bPlugInBypassed = values.m_bBypass;
-    if (values.m_JoystickMode != EValueMode::kUnset) {
-        const bool bJump = values.m_JoystickMode == EValueMode::kJump || !bPlaying;
-        const bool bSmoothX = pFX->m_JoystickXCtrl.bEnableParamSmoothing;
-        const bool bSmoothY = pFX->m_JoystickYCtrl.bEnableParamSmoothing;
-        if (bJump) {
-            pFX->m_JoystickXCtrl.bEnableParamSmoothing = false;
-            pFX->m_JoystickYCtrl.bEnableParamSmoothing = false;
-        }
-        pFX->setVectorJSXValue(values.m_fJoystickX, true);
-        pFX->setVectorJSYValue(values.m_fJoystickY, true);
-        pFX->m_JoystickXCtrl.bEnableParamSmoothing = bSmoothX;
-        pFX->m_JoystickYCtrl.bEnableParamSmoothing = bSmoothY;
-    }
-}
-
-bool Processor::applyPendingValues_rt()
-{
-    CPendingValues* pChanges = m_UiToAudio.take_rt();
-    if (!pChanges)
-        return false;
-    applyValues(*pChanges, true);
-    m_uAppliedSerial_rt = pChanges->m_uSerial;
-    m_UiToAudio.release_rt(pChanges);
-    return true;
-}
-
-void Processor::publishSnapshotIfDue_rt(int32 nSamples)
-{
-    // Only what reaches the effect through the processor sets its controls; anything an
-    // effect might change on its own still shows within kSnapshotRefreshSamples.
-    if (nSamples > 0)
-        m_nSamplesSinceSnapshot_rt += nSamples;
-    if (m_bSnapshotDue_rt || m_nSamplesSinceSnapshot_rt >= kSnapshotRefreshSamples)
-        publishSnapshot_rt();
-}
-
-void Processor::publishSnapshot_rt()
-{
-    m_bSnapshotDue_rt = false;
-    m_nSamplesSinceSnapshot_rt = 0;
-    CEffectSnapshot& snapshot = m_AudioToUi.writeSlot_rt();
-    const std::size_t uCount = snapshot.m_fControl.size();
-    for (std::size_t i = 0; i < uCount; ++i)
-        snapshot.m_fControl[i] = heldValue(*m_pVEXOPlugIn, static_cast<unsigned int>(i));
-    snapshot.m_bBypass = m_bPlugInBypassed;
-    heldJoystick(*m_pVEXOPlugIn, snapshot.m_fJoystickX, snapshot.m_fJoystickY);
-    snapshot.m_uAppliedSerial = m_uAppliedSerial_rt;
-    m_AudioToUi.publish_rt();
-}
-
-void Processor::settleEffect_ui()
-{
-    CPlugIn* pFX = m_pVEXOPlugIn;
-    if (!pFX)
-        return;
-    // Called only while the audio thread does not run, so the audio side's calls are ours.
-    applyPendingValues_rt();
-    const int nCount = pFX->getControlCount();
-    for (int i = 0; i < nCount; ++i) {
-        CUICtrl* pCtrl = pFX->getUICtrlByListIndex(static_cast<unsigned int>(i));
-        if (!pCtrl || !pCtrl->bEnableParamSmoothing)
-            continue;
-        const float fTarget = heldValue(*pFX, static_cast<unsigned int>(i));
-        if (fTarget == pFX->getParameterValue(static_cast<unsigned int>(i)))
-            continue;
-        pCtrl->bEnableParamSmoothing = false;
-        pFX->setParameterValue(static_cast<unsigned int>(i), fTarget);
-        pCtrl->bEnableParamSmoothing = true;
-    }
-    float fX = 0.0f;
-    float fY = 0.0f;
-    heldJoystick(*pFX, fX, fY);
-    float fNowX = 0.0f;
-    float fNowY = 0.0f;
-    pFX->getVectorJSValues(fNowX, fNowY);
-    if (fX != fNowX || fY != fNowY) {
-        CPendingValues arrive;
-        arrive.m_JoystickMode = EValueMode::kJump;
-        arrive.m_fJoystickX = fX;
-        arrive.m_fJoystickY = fY;
-        applyValues(arrive, false);
-    }
-}
-
-void Processor::readEffectValues(CStateValues& values) const
-{
-    values.uVersion = VSTPluginVersion;
-    const int nCount = m_pVEXOPlugIn ? m_pVEXOPlugIn->getControlCount() : 0;
-    values.fControl.assign(static_cast<std::size_t>(nCount), 0.0f);
-    for (int i = 0; i < nCount; ++i)
-        values.fControl[static_cast<std::size_t>(i)] = heldValue(*m_pVEXOPlugIn, static_cast<unsigned int>(i));
-    values.bBypass = m_bPlugInBypassed;
-    values.bHasJoystick = true;
-    if (m_pVEXOPlugIn)
-        heldJoystick(*m_pVEXOPlugIn, values.fJoystickX, values.fJoystickY);
-}
-
-void Processor::currentStateValues_ui(CStateValues& values)
-{
-    if (!m_bActive_ui) {
-        readEffectValues(values);
-        return;
-    }
-    // The audio thread's latest report, with the UI's own changes it has not taken yet.
-    const CEffectSnapshot& snapshot = m_AudioToUi.latest_ui();
-    values.uVersion = VSTPluginVersion;
-    values.fControl = snapshot.m_fControl;
-    for (std::size_t i = 0; i < values.fControl.size() && i < m_uUiControlSerial_ui.size(); ++i) {
-        if (m_uUiControlSerial_ui[i] > snapshot.m_uAppliedSerial)
-            values.fControl[i] = m_fUiControl_ui[i];
-    }
-    values.bBypass = m_uUiBypassSerial_ui > snapshot.m_uAppliedSerial ? m_bUiBypass_ui : snapshot.m_bBypass;
-    values.bHasJoystick = true;
-    if (m_uUiJoystickSerial_ui > snapshot.m_uAppliedSerial) {
-        values.fJoystickX = m_fUiJoystickX_ui;
-        values.fJoystickY = m_fUiJoystickY_ui;
-    } else {
-        values.fJoystickX = snapshot.m_fJoystickX;
-        values.fJoystickY = snapshot.m_fJoystickY;
-    }
 }
 
 } // namespace Vava2VOR3

@@ -9,8 +9,10 @@
 Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory();
 
 AudioEffect* createEffectInstance(HostCallback hostCallback)
-{
+try {
     using Steinberg::Vst::Vava2VOR3::Processor;
     return Steinberg::Vst::Vst2Wrapper::create(GetPluginFactory(), Processor::cid, VstFourCC('K', 'T', 'W', '1'),
                                                hostCallback);
+} catch (...) {
+    return nullptr; // the entry point then answers the host with no effect
 }

@@ -60,6 +60,10 @@ public:
 		addEventInput (STR16 ("MIDI In"), 16);
 		parameters.addParameter (STR16 ("Gain"), nullptr, 0, 1.0, ParameterInfo::kCanAutomate,
 		                         DummyIds::kGainId);
+		auto* mode = new StringListParameter (STR16 ("Mode"), DummyIds::kModeId);
+		mode->appendString (STR16 ("A"));
+		mode->appendString (STR16 ("B"));
+		parameters.addParameter (mode);
 		return kResultOk;
 	}
 

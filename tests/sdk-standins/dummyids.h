@@ -15,6 +15,8 @@ inline const char kLongName[] =
     "\xC3\x9Cn\xC3\xAF" "code \xF0\x9D\x84\x9E xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx";
 
 constexpr Steinberg::Vst::ParamID kGainId = 7;
+// A list parameter with the entries "A" and "B".
+constexpr Steinberg::Vst::ParamID kModeId = 8;
 
 // notify() with this message ID writes the module's state into the message's attributes:
 // "path" (binary, gPath), "handle" (int, moduleHandle), "inits" and "deinits" (ints).

@@ -308,7 +308,7 @@ TEST_F (SdkStandins, InitializeTwiceIsRefusedAndTerminateReleasesTheHost)
 	// Terminated, it can be initialised again, with the same buses and parameters as before.
 	ASSERT_EQ (effect->initialize (&host), kResultOk);
 	EXPECT_EQ (effect->getBusCount (kAudio, kInput), 2);
-	EXPECT_EQ (controller->getParameterCount (), 1);
+	EXPECT_EQ (controller->getParameterCount (), 2);
 	EXPECT_EQ (effect->terminate (), kResultOk);
 }
 
@@ -598,6 +598,32 @@ TEST_F (SdkStandins, MessagesWithoutAttributesOrWithoutAnyMessageAreRefused)
 	FUnknownPtr<IConnectionPoint> connection (effect);
 	EXPECT_EQ (connection->notify (nullptr), kInvalidArgument);
 	EXPECT_EQ (connection->notify (&bare), kResultFalse);
+}
+
+TEST_F (SdkStandins, ControllerLookupsOutOfRangeAndNullTextsAreRefused)
+{
+	IPtr<IComponent> effect = initialisedEffect ();
+	FUnknownPtr<IEditController> controller (effect);
+	FUnknownPtr<IUnitInfo> units (effect);
+	ASSERT_EQ (controller->getParameterCount (), 2);
+	ParameterInfo info {};
+	for (int32 index : {-1, 2, INT_MAX, INT_MIN})
+		EXPECT_EQ (controller->getParameterInfo (index, info), kResultFalse) << index;
+	EXPECT_EQ (controller->getParameterInfo (1, info), kResultTrue);
+	UnitInfo unit {};
+	for (int32 index : {-1, 0, 5})
+		EXPECT_EQ (units->getUnitInfo (index, unit), kResultFalse) << index; // the effect has none
+
+	// A list parameter's text of a value below 0 would be an entry before the first.
+	String128 text {};
+	EXPECT_EQ (controller->getParamStringByValue (DummyIds::kModeId, -0.5, text), kResultFalse);
+	EXPECT_EQ (controller->getParamStringByValue (DummyIds::kModeId, 0.75, text), kResultTrue);
+	EXPECT_EQ (toU16 (text), u"B");
+	EXPECT_EQ (controller->getParamStringByValue (DummyIds::kGainId, 0.5, nullptr), kResultFalse);
+	ParamValue value = 0.0;
+	EXPECT_EQ (controller->getParamValueByString (DummyIds::kGainId, nullptr, value), kResultFalse);
+	EXPECT_EQ (controller->getParamValueByString (DummyIds::kModeId, text, value), kResultTrue);
+	EXPECT_EQ (value, 1.0);
 }
 
 TEST (TestHostQueues, PointsStayOrderedByOffsetAndRepeatedOffsetsReplace)

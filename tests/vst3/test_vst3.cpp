@@ -419,6 +419,40 @@ TEST_F(Vst3Plugin, MidiControllerMapping)
     inst.component->terminate();
 }
 
+TEST_F(Vst3Plugin, HostileCallsGetNeutralAnswers)
+{
+    Instance inst = create();
+    ParameterInfo info {};
+    for (int32 index : {25, -1, 1000, std::numeric_limits<int32>::max(), std::numeric_limits<int32>::min()})
+        EXPECT_EQ(inst.controller->getParameterInfo(index, info), kResultFalse) << index;
+    EXPECT_EQ(inst.controller->getParamStringByValue(0, 0.5, nullptr), kResultFalse);
+    EXPECT_EQ(inst.controller->getParamStringByValue(8, 0.5, nullptr), kResultFalse);
+    ParamValue value = 0.0;
+    EXPECT_EQ(inst.controller->getParamValueByString(0, nullptr, value), kResultFalse);
+    EXPECT_EQ(inst.controller->getParamValueByString(8, nullptr, value), kResultFalse);
+    EXPECT_EQ(inst.controller->createView(nullptr), nullptr);
+    EXPECT_EQ(inst.component->getState(nullptr), kResultFalse);
+    EXPECT_EQ(inst.component->setState(nullptr), kResultFalse);
+    EXPECT_EQ(inst.controller->setComponentState(nullptr), kResultFalse);
+    BusInfo bus {};
+    for (int32 index : {-1, 1, 64})
+        EXPECT_NE(inst.component->getBusInfo(kAudio, kInput, index, bus), kResultOk) << index;
+    EXPECT_NE(inst.component->activateBus(kAudio, kOutput, 3, true), kResultOk);
+    SpeakerArrangement arr = 0;
+    EXPECT_NE(inst.processor->getBusArrangement(kInput, 7, arr), kResultOk);
+    EXPECT_EQ(inst.processor->setBusArrangements(nullptr, 1, nullptr, 1), kResultFalse);
+    void* obj = nullptr;
+    EXPECT_NE(inst.component->queryInterface(nullptr, &obj), kResultOk);
+    EXPECT_NE(inst.component->queryInterface(IComponent::iid, nullptr), kResultOk);
+    FUnknownPtr<IConnectionPoint> connection(inst.component);
+    EXPECT_EQ(connection->notify(nullptr), kInvalidArgument);
+
+    // The instance answers as before.
+    EXPECT_EQ(inst.controller->getParameterInfo(24, info), kResultTrue);
+    EXPECT_EQ(info.id, kPresetsID);
+    inst.component->terminate();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Processing
 
@@ -465,6 +499,39 @@ TEST_F(Vst3Plugin, AudioEqualsTheEffectRunDirectly)
     inst.processor->setProcessing(false);
     inst.component->setActive(false);
     inst.component->terminate();
+}
+
+TEST_F(Vst3Plugin, AnyAnnouncedBlockSizeAndLongerBlocksThanAnnounced)
+{
+    // A host may announce blocks of any size, and send longer ones still: the plug-in keeps
+    // buffers of its own size and processes long blocks exactly as the effect would.
+    const int32 n = 20000;
+    for (int32 announced : {std::numeric_limits<int32>::max(), 100000000, 0, -1, 256}) {
+        Instance inst = create();
+        activate(inst, 44100.0, announced);
+        TestHost::CProcessBuffers buffers({2}, {2}, n);
+        TestHost::CParameterChanges changes;
+        changes.addChange(0, 0, 0.01);
+        changes.addChange(1, 0, 0.7);
+        buffers.data().inputParameterChanges = &changes;
+        fillSignal(buffers.input(0, 0), n, 1);
+        fillSignal(buffers.input(0, 1), n, 2);
+        ASSERT_EQ(inst.processor->process(buffers.data()), kResultOk) << announced;
+
+        DirectEffect direct(44100);
+        direct.set(0, 0.01);
+        direct.set(1, 0.7);
+        std::vector<float> refL(n);
+        std::vector<float> refR(n);
+        direct.run(buffers.input(0, 0), buffers.input(0, 1), refL.data(), refR.data(), n);
+        for (int32 i = 0; i < n; ++i) {
+            ASSERT_EQ(buffers.output(0, 0)[i], refL[static_cast<size_t>(i)]) << announced << " frame " << i;
+            ASSERT_EQ(buffers.output(0, 1)[i], refR[static_cast<size_t>(i)]) << announced << " frame " << i;
+        }
+        inst.processor->setProcessing(false);
+        inst.component->setActive(false);
+        inst.component->terminate();
+    }
 }
 
 TEST_F(Vst3Plugin, BypassCopiesInputAndParameterFlushesApply)
@@ -643,6 +710,14 @@ TEST_F(Vst3Plugin, HostBuffersAreTakenAsTheyCome)
     ASSERT_EQ(inst.processor->process(holes.data()), kResultOk);
     EXPECT_EQ(holes.output(0, 0)[0], 7.0f); // nobody wrote through the null pointer
     EXPECT_NE(holes.output(0, 1)[0], 7.0f);
+
+    // Buses that claim fewer than no channels have none.
+    TestHost::CProcessBuffers negative({2}, {2}, 32);
+    negative.inputBus(0).numChannels = -5;
+    negative.outputBus(0).numChannels = -1;
+    negative.fillOutputs(7.0f);
+    ASSERT_EQ(inst.processor->process(negative.data()), kResultOk);
+    EXPECT_EQ(negative.output(0, 0)[0], 7.0f);
 
     // One input channel only on a stereo bus, and an empty input bus list.
     TestHost::CProcessBuffers mono({1}, {2}, 32);

@@ -10,6 +10,7 @@
 #include "vst3testhost.h"
 
 #include "StDelayFil.h"
+#include "directeffect.h"
 
 #include "pluginterfaces/base/ustring.h"
 #include "public.sdk/source/common/memorystream.h"
@@ -123,6 +124,13 @@ public:
     {
         ++clears;
         list.deleteAll();
+    }
+    bool processAuxInputBus(audioProcessData* pSide) override
+    {
+        // Frame mode: the frame's samples; block mode: the first sample of channel 0.
+        const float f = pSide->pFrameInputBuffer ? pSide->pFrameInputBuffer[1] : pSide->ppBufferInputs[0][0];
+        calls.push_back({"side", int(f), int(pSide->uNumInputChannels), 0, frames});
+        return true;
     }
     void* showGUI(void* info) override
     {
@@ -492,15 +500,19 @@ TEST_F(ProcessorWithProbe, TransportAdvancesFrameByFrameAcrossEventsAndPast32Bit
     struct Case {
         int32 frames;
         bool rightInputMissing; // a longer block than announced, one channel short
+        std::vector<int32> eventOffsets;
     };
-    for (const Case& c : {Case {16, false}, Case {300, true}}) {
+    const Case cases[] = {{16, false, {5, 9}}, {300, true, {5, 9}}, {20000, true, {5, 8191, 8192, 16385, 19999}}};
+    for (const Case& c : cases) {
         probe->positions.clear();
         probe->times.clear();
         probe->framePositions.clear();
+        probe->calls.clear();
+        probe->frames = 0;
         TestHost::CProcessBuffers buffers({2}, {2}, c.frames);
         TestHost::CEventList events;
-        events.addNoteOn(5, 0, 60, 1.0f);
-        events.addNoteOn(9, 0, 62, 1.0f);
+        for (int32 offset : c.eventOffsets)
+            events.addNoteOn(offset, 0, 60, 1.0f);
         buffers.data().inputEvents = &events;
         if (c.rightInputMissing)
             buffers.inputBus(0).channelBuffers32[1] = nullptr;
@@ -519,6 +531,10 @@ TEST_F(ProcessorWithProbe, TransportAdvancesFrameByFrameAcrossEventsAndPast32Bit
         }
         for (size_t k = 0; k < n; ++k)
             ASSERT_EQ(probe->framePositions[k], first + k) << c.frames << " " << k;
+        std::vector<int32> eventFrames;
+        for (const Call& call : probe->calls)
+            eventFrames.push_back(call.frame);
+        EXPECT_EQ(eventFrames, c.eventOffsets) << c.frames;
     }
 
     // Without a context the message still follows every frame, with nothing in it.
@@ -528,7 +544,147 @@ TEST_F(ProcessorWithProbe, TransportAdvancesFrameByFrameAcrossEventsAndPast32Bit
     ASSERT_EQ(proc->process(buffers.data()), kResultOk);
     EXPECT_EQ(probe->transportMessages, 16);
     EXPECT_TRUE(probe->positions.empty());
-    EXPECT_EQ(probe->m_HostTransportInfo.uSamplePosition, first + 300);
+    EXPECT_EQ(probe->m_HostTransportInfo.uSamplePosition, first + 20000);
+}
+
+// An effect that takes whole blocks and pulls its events and its automation itself: it copies
+// its input, fires the events of each offset, and asks for control 0's value at each offset.
+class CBlockEffect : public CRecordingEffect {
+public:
+    CBlockEffect() { m_bWantBlockProcessing = true; }
+    bool processVSTAudioBuffer(float** ins, float** outs, unsigned int uChannels, int nFrames) override
+    {
+        lengths.push_back(nFrames);
+        for (int i = 0; i < nFrames; ++i) {
+            frames = seen + i;
+            pEvents->fireMidiEvent(static_cast<unsigned int>(i));
+            double v = 0.0;
+            IParamUpdateQueue* pQueue = getUICtrlByListIndex(0)->pParamUpdateQueue;
+            if (pQueue && pQueue->getValueAtOffset(i, 0.0, v))
+                automation.push_back({seen + i, v});
+            for (unsigned int c = 0; c < uChannels; ++c)
+                outs[c][i] = ins[c][i];
+        }
+        seen += nFrames;
+        return true;
+    }
+
+    IMidiEventList* pEvents = nullptr;
+    int seen = 0;
+    std::vector<int> lengths;
+    std::vector<std::pair<int, double>> automation;
+};
+
+TEST(BlockProcessing, LongBlocksReachTheEffectInSlicesAsOne)
+{
+    TestHost::CHostContext host;
+    IPtr<Processor> proc(new Processor(), false);
+    ASSERT_EQ(proc->initialize(&host), kResultOk);
+    delete proc->m_pVEXOPlugIn;
+    auto* fx = new CBlockEffect();
+    proc->m_pVEXOPlugIn = fx;
+    delete proc->m_pMidiEventList;
+    proc->m_pMidiEventList = new CVSTMidiEventList(fx);
+    fx->pEvents = proc->m_pMidiEventList;
+    // Sample-accurate automation of control 0.
+    proc->m_bEnableSampleAccurateAutomation = true;
+    proc->m_pParamUpdateQueueArray = new CVSTParamUpdateQueue*[fx->getControlCount()]();
+    proc->m_pParamUpdateQueueArray[0] = new CVSTParamUpdateQueue();
+    proc->m_pParamUpdateQueueArray[0]->initialize(0.0, 0.0, 1.0, &proc->m_nSampleAccuracyGranularity);
+    // And a side chain.
+    proc->m_bWantSidechain = true;
+    proc->addAudioInput(STR16("AuxInput"), SpeakerArr::kStereo, kAux, BusInfo::kDefaultActive);
+    ASSERT_EQ(proc->activateBus(kAudio, kInput, 1, true), kResultTrue);
+    ProcessSetup setup {kRealtime, kSample32, 256, 44100.0};
+    ASSERT_EQ(proc->setupProcessing(setup), kResultOk);
+    ASSERT_EQ(proc->setActive(true), kResultOk);
+
+    // Far longer than announced, with the right input missing: the effect sees every frame
+    // once, silence on the right, and events and automation at their places in the block.
+    const int32 n = 20000;
+    TestHost::CProcessBuffers buffers({2, 2}, {2}, n);
+    TestHost::fillNoise(buffers.input(0, 0), n, 7u);
+    for (int32 i = 0; i < n; ++i)
+        buffers.input(1, 0)[i] = static_cast<float>(i);
+    buffers.inputBus(0).channelBuffers32[1] = nullptr;
+    buffers.fillOutputs(9.0f);
+    TestHost::CEventList events;
+    const int32 offsets[] = {0, 8191, 8192, 8192, 16384, n - 1};
+    for (int32 k : offsets)
+        events.addNoteOn(k, 0, 60, 1.0f);
+    buffers.data().inputEvents = &events;
+    TestHost::CParameterChanges changes;
+    changes.addChange(0, 0, 0.0);
+    changes.addChange(0, n - 1, 1.0);
+    buffers.data().inputParameterChanges = &changes;
+    ASSERT_EQ(proc->process(buffers.data()), kResultOk);
+
+    EXPECT_EQ(fx->seen, n);
+    for (int l : fx->lengths)
+        EXPECT_LE(l, 8192);
+    for (int32 i = 0; i < n; ++i) {
+        ASSERT_EQ(buffers.output(0, 0)[i], buffers.input(0, 0)[i]) << i;
+        ASSERT_EQ(buffers.output(0, 1)[i], 0.0f) << i;
+    }
+    std::vector<int> eventFrames;
+    std::vector<int> sideStarts; // the side chain's first sample in each slice
+    for (const Call& c : fx->calls) {
+        if (c.what == "side")
+            sideStarts.push_back(c.a);
+        else
+            eventFrames.push_back(c.frame);
+    }
+    EXPECT_EQ(eventFrames, std::vector<int>(std::begin(offsets), std::end(offsets)));
+    EXPECT_EQ(sideStarts, (std::vector<int> {0, 8192, 16384}));
+
+    // The same automation read by a queue over the whole block at once.
+    CVSTParamUpdateQueue whole;
+    int granularity = proc->m_nSampleAccuracyGranularity;
+    whole.initialize(0.0, 0.0, 1.0, &granularity);
+    whole.setParamValueQueue(changes.find(0), n);
+    std::vector<std::pair<int, double>> expected;
+    for (int i = 0; i < n; ++i) {
+        double v = 0.0;
+        if (whole.getNextValue(v))
+            expected.push_back({i, v});
+    }
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(fx->automation, expected);
+
+    proc->setActive(false);
+    proc->terminate();
+}
+
+TEST_F(ProcessorWithProbe, SideChainReachesTheEffectBeforeEachFramesEvents)
+{
+    // The effect's side chain: the second input bus, as initialize adds it for an effect
+    // that asks for one.
+    proc->m_bWantSidechain = true;
+    proc->addAudioInput(STR16("AuxInput"), SpeakerArr::kStereo, kAux, BusInfo::kDefaultActive);
+    ASSERT_EQ(proc->activateBus(kAudio, kInput, 1, true), kResultTrue);
+    activate();
+    TestHost::CProcessBuffers buffers({2, 2}, {2}, 6);
+    for (int i = 0; i < 6; ++i)
+        buffers.input(1, 1)[i] = static_cast<float>(100 + i);
+    TestHost::CEventList events;
+    events.addNoteOn(2, 0, 60, 1.0f);
+    buffers.data().inputEvents = &events;
+    ASSERT_EQ(proc->process(buffers.data()), kResultOk);
+    const std::vector<Call> expected = {{"side", 100, 2, 0, 0}, {"side", 101, 2, 0, 1}, {"side", 102, 2, 0, 2},
+                                        {"on", 0, 60, 127, 2},  {"side", 103, 2, 0, 3}, {"side", 104, 2, 0, 4},
+                                        {"side", 105, 2, 0, 5}};
+    EXPECT_EQ(probe->calls, expected);
+
+    // A bus switched off, or without buffers, is no side chain.
+    buffers.data().inputEvents = nullptr;
+    ASSERT_EQ(proc->activateBus(kAudio, kInput, 1, false), kResultTrue);
+    probe->calls.clear();
+    ASSERT_EQ(proc->process(buffers.data()), kResultOk);
+    EXPECT_TRUE(probe->calls.empty());
+    ASSERT_EQ(proc->activateBus(kAudio, kInput, 1, true), kResultTrue);
+    buffers.inputBus(1).channelBuffers32 = nullptr;
+    ASSERT_EQ(proc->process(buffers.data()), kResultOk);
+    EXPECT_TRUE(probe->calls.empty());
 }
 
 TEST_F(ProcessorWithProbe, ControlsTheEffectSetsItselfReachGetState)

@@ -56,8 +56,17 @@ SMTG_EXPORT_SYMBOL bool ModuleEntry (void* sharedLibraryHandle)
 		return true;
 	}
 
-	setModuleGlobals (sharedLibraryHandle);
-	if (!InitModule ())
+	bool entered = false;
+	try
+	{
+		setModuleGlobals (sharedLibraryHandle);
+		entered = InitModule ();
+	}
+	catch (...)
+	{
+		// Out of memory: not entered, like a failed InitModule.
+	}
+	if (!entered)
 	{
 		// Not entered: the next ModuleEntry tries again, and no ModuleExit is owed.
 		clearModuleGlobals ();
@@ -75,7 +84,14 @@ SMTG_EXPORT_SYMBOL bool ModuleExit (void)
 	if (--gEntryCount > 0)
 		return true;
 
-	const bool result = DeinitModule ();
+	bool result = false;
+	try
+	{
+		result = DeinitModule ();
+	}
+	catch (...)
+	{
+	}
 	clearModuleGlobals ();
 	return result;
 }

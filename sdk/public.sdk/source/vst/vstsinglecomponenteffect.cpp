@@ -219,7 +219,62 @@ tresult PLUGIN_API SingleComponentEffect::notify (IMessage* message)
 		return kInvalidArgument;
 	if (message->getAttributes () == nullptr)
 		return kResultFalse;
-	return EditControllerEx1::notify (message);
+	try
+	{
+		return EditControllerEx1::notify (message);
+	}
+	catch (...)
+	{
+		return kResultFalse; // no memory for the text
+	}
+}
+
+//------------------------------------------------------------------------
+tresult PLUGIN_API SingleComponentEffect::getParameterInfo (int32 paramIndex, ParameterInfo& info)
+{
+	if (paramIndex < 0 || paramIndex >= getParameterCount ())
+		return kResultFalse;
+	return EditControllerEx1::getParameterInfo (paramIndex, info);
+}
+
+tresult PLUGIN_API SingleComponentEffect::getParamStringByValue (ParamID tag,
+                                                                 ParamValue valueNormalized,
+                                                                 String128 string)
+{
+	if (string == nullptr)
+		return kResultFalse;
+	try
+	{
+		return EditControllerEx1::getParamStringByValue (tag, valueNormalized, string);
+	}
+	catch (...)
+	{
+		// A list parameter asked for an entry it does not have.
+		string[0] = 0;
+		return kResultFalse;
+	}
+}
+
+tresult PLUGIN_API SingleComponentEffect::getParamValueByString (ParamID tag, TChar* string,
+                                                                 ParamValue& valueNormalized)
+{
+	if (string == nullptr)
+		return kResultFalse;
+	try
+	{
+		return EditControllerEx1::getParamValueByString (tag, string, valueNormalized);
+	}
+	catch (...)
+	{
+		return kResultFalse;
+	}
+}
+
+tresult PLUGIN_API SingleComponentEffect::getUnitInfo (int32 unitIndex, UnitInfo& info)
+{
+	if (unitIndex < 0 || unitIndex >= getUnitCount ())
+		return kResultFalse;
+	return EditControllerEx1::getUnitInfo (unitIndex, info);
 }
 
 tresult PLUGIN_API SingleComponentEffect::queryInterface (const TUID iid, void** obj)

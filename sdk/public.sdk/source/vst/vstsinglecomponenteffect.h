@@ -60,6 +60,15 @@ public:
 	//--- IConnectionPoint: a text message without attributes is refused, not dereferenced.
 	tresult PLUGIN_API notify (IMessage* message) SMTG_OVERRIDE;
 
+	//--- The controller's lookups by index and its texts: an index out of range or a null text
+	//    is refused (kResultFalse), and nothing thrown inside crosses to the host.
+	tresult PLUGIN_API getParameterInfo (int32 paramIndex, ParameterInfo& info) SMTG_OVERRIDE;
+	tresult PLUGIN_API getParamStringByValue (ParamID tag, ParamValue valueNormalized,
+	                                          String128 string) SMTG_OVERRIDE;
+	tresult PLUGIN_API getParamValueByString (ParamID tag, TChar* string,
+	                                          ParamValue& valueNormalized) SMTG_OVERRIDE;
+	tresult PLUGIN_API getUnitInfo (int32 unitIndex, UnitInfo& info) SMTG_OVERRIDE;
+
 	//--- FUnknown / FObject
 	OBJ_METHODS (SingleComponentEffect, EditControllerEx1)
 	tresult PLUGIN_API queryInterface (const TUID iid, void** obj) SMTG_OVERRIDE;
