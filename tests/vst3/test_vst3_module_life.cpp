@@ -7,6 +7,7 @@
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "public.sdk/source/common/memorystream.h"
 
@@ -184,6 +185,10 @@ int everyCallAnswersWithoutMemory()
     ParamValue value = 0.0;
     ProcessSetup setup {kRealtime, kSample32, 512, 48000.0};
     void* obj = nullptr;
+    IPtr<IPlugView> view = owned(controller->createView("editor"));
+    if (!view)
+        return 4;
+    ViewRect size {0, 0, 400, 300};
     CMemoryHog hog;
 
     limitAddressSpace(0);
@@ -201,6 +206,9 @@ int everyCallAnswersWithoutMemory()
     controller->getParamStringByValue(8, 0.75, text);
     controller->getParamValueByString(0, text, value);
     controller->createView("editor");
+    view->attached(nullptr, "VSTGUIOffscreen"); // building the view tree needs memory
+    view->onSize(&size);
+    view->removed();
     processor->setupProcessing(setup);
     used->setActive(true);
     used->setActive(false);
@@ -215,6 +223,10 @@ int everyCallAnswersWithoutMemory()
     out->seek(0, IBStream::kIBSeekSet, nullptr);
     if (used->getState(out) != kResultOk)
         return 6;
+    if (view->attached(nullptr, "VSTGUIOffscreen") != kResultTrue)
+        return 7;
+    view->removed();
+    view = nullptr;
     used->terminate();
     return 0;
 }

@@ -60,7 +60,17 @@ tresult PLUGIN_API VSTGUIEditor::attached (void* parent, FIDString type)
 		if (plugFrame->queryInterface (Linux::IRunLoop::iid, &obj) == kResultTrue)
 			runLoop = static_cast<Linux::IRunLoop*> (obj);
 	}
-	if (!open (parent, attachedType))
+	bool opened = false;
+	try
+	{
+		opened = open (parent, attachedType);
+	}
+	catch (...)
+	{
+		// No memory for the view tree: what was built of it goes, and the host has no editor.
+		close ();
+	}
+	if (!opened)
 	{
 		if (runLoop)
 			runLoop->release ();
@@ -91,6 +101,7 @@ tresult PLUGIN_API VSTGUIEditor::removed ()
 }
 
 tresult PLUGIN_API VSTGUIEditor::onSize (ViewRect* newSize)
+try
 {
 	if (!newSize)
 		return kInvalidArgument;
@@ -102,14 +113,24 @@ tresult PLUGIN_API VSTGUIEditor::onSize (ViewRect* newSize)
 	}
 	return EditorView::onSize (newSize);
 }
+catch (...)
+{
+	inOnSize = false;
+	return kResultFalse; // no memory for what the event needed
+}
 
 tresult PLUGIN_API VSTGUIEditor::onWheel (float distance)
+try
 {
 	if (!frame)
 		return kResultFalse;
 	VSTGUI::CPoint where;
 	frame->getCurrentMouseLocation (where);
 	return frame->onWheel (where, distance, frame->getCurrentMouseButtons ()) ? kResultTrue : kResultFalse;
+}
+catch (...)
+{
+	return kResultFalse; // no memory for what the event needed
 }
 
 namespace {
@@ -127,19 +148,29 @@ VSTGUI::VstKeyCode toKeyCode (char16 key, int16 keyMsg, int16 modifiers)
 } // namespace
 
 tresult PLUGIN_API VSTGUIEditor::onKeyDown (char16 key, int16 keyMsg, int16 modifiers)
+try
 {
 	if (!frame)
 		return kResultFalse;
 	auto code = toKeyCode (key, keyMsg, modifiers);
 	return frame->onKeyDown (code) == 1 ? kResultTrue : kResultFalse;
 }
+catch (...)
+{
+	return kResultFalse; // no memory for what the event needed
+}
 
 tresult PLUGIN_API VSTGUIEditor::onKeyUp (char16 key, int16 keyMsg, int16 modifiers)
+try
 {
 	if (!frame)
 		return kResultFalse;
 	auto code = toKeyCode (key, keyMsg, modifiers);
 	return frame->onKeyUp (code) == 1 ? kResultTrue : kResultFalse;
+}
+catch (...)
+{
+	return kResultFalse; // no memory for what the event needed
 }
 
 void VSTGUIEditor::beginEdit (int32_t index)
