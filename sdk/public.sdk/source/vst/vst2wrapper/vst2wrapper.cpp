@@ -335,6 +335,7 @@ bool Vst2Wrapper::setUpIdentity (const TUID vst3ComponentID, VstInt32 vst2ID)
 	if (factory->createInstance (vst3ComponentID, IComponent::iid, &obj) != kResultOk || obj == nullptr)
 		return false;
 	component = static_cast<IComponent*> (obj);
+	std::memcpy (classId, vst3ComponentID, sizeof (TUID));
 	processor = queryFrom<IAudioProcessor> (component);
 	controller = queryFrom<IEditController> (component);
 	// One object that is component and controller at once; nothing else can be driven without a
@@ -444,6 +445,7 @@ bool Vst2Wrapper::setUpBuses ()
 void Vst2Wrapper::setUpParameters ()
 {
 	const int32 count = std::max<int32> (0, controller->getParameterCount ());
+	std::vector<bool> readOnly;
 	for (int32 i = 0; i < count; ++i)
 	{
 		ParameterInfo info {};
@@ -451,6 +453,7 @@ void Vst2Wrapper::setUpParameters ()
 			break; // the indexes after a gap cannot be reached either
 		parameterIds.push_back (info.id);
 		indexById.emplace_back (info.id, i);
+		readOnly.push_back ((info.flags & ParameterInfo::kIsReadOnly) != 0);
 		if ((info.flags & ParameterInfo::kIsProgramChange) && programParameter < 0)
 			programParameter = i;
 		if ((info.flags & ParameterInfo::kIsBypass) && bypassParameter < 0)
@@ -458,13 +461,9 @@ void Vst2Wrapper::setUpParameters ()
 	}
 	std::sort (indexById.begin (), indexById.end ());
 	const size_t n = parameterIds.size ();
-	pendingValues.reset (new std::atomic<double>[n > 0 ? n : 1]);
-	pendingFlags.reset (new std::atomic<bool>[n > 0 ? n : 1]);
+	slots.reset (new ParameterSlot[n > 0 ? n : 1]);
 	for (size_t i = 0; i < n; ++i)
-	{
-		pendingValues[i].store (0.0);
-		pendingFlags[i].store (false);
-	}
+		slots[i].readOnly = readOnly[i];
 	parameterCount = static_cast<VstInt32> (n);
 	effectRecord.numParams = parameterCount;
 }
@@ -548,32 +547,84 @@ bool Vst2Wrapper::parameterInfo (int32 index, ParameterInfo& info) const
 	return controller->getParameterInfo (index, info) == kResultOk;
 }
 
-bool Vst2Wrapper::isReadOnly (int32 index) const
+void Vst2Wrapper::queueForProcessor (int32 index, ParamValue value)
 {
-	ParameterInfo info;
-	return parameterInfo (index, info) && (info.flags & ParameterInfo::kIsReadOnly) != 0;
-}
-
-void Vst2Wrapper::queueParameterChange_ui (int32 index, ParamValue value)
-{
-	pendingValues[index].store (value, std::memory_order_relaxed);
-	pendingFlags[index].store (true, std::memory_order_release);
+	ParameterSlot& slot = slots[index];
+	slot.forProcessor.store (value, std::memory_order_relaxed);
+	slot.processorDue.store (true, std::memory_order_release);
 }
 
 void Vst2Wrapper::setParameter (VstInt32 index, float value)
 {
-	if (!isParameterIndex (index) || !std::isfinite (value) || isReadOnly (index))
+	// Any thread, the host's audio thread among them: the value is only stored, for the next
+	// block and for the controller. Nothing here locks, allocates or calls into the plug-in.
+	if (!isParameterIndex (index) || !std::isfinite (value) || slots[index].readOnly)
 		return;
 	const ParamValue v = std::min (1.0, std::max (0.0, static_cast<double> (value)));
-	controller->setParamNormalized (parameterIds[static_cast<size_t> (index)], v);
-	queueParameterChange_ui (index, v);
+	ParameterSlot& slot = slots[index];
+	slot.fromHost.store (v, std::memory_order_relaxed);
+	slot.controllerDue.store (hostValueCount.fetch_add (1, std::memory_order_relaxed) + 1, std::memory_order_release);
+	queueForProcessor (index, v);
+}
+
+ParamValue Vst2Wrapper::parameterValue (int32 index) const
+{
+	const ParameterSlot& slot = slots[index];
+	if (slot.controllerDue.load (std::memory_order_acquire) != 0)
+		return slot.fromHost.load (std::memory_order_relaxed);
+	return controller->getParamNormalized (parameterIds[static_cast<size_t> (index)]);
 }
 
 float Vst2Wrapper::getParameter (VstInt32 index)
 {
 	if (!isParameterIndex (index))
 		return 0.f;
-	return static_cast<float> (controller->getParamNormalized (parameterIds[static_cast<size_t> (index)]));
+	return static_cast<float> (parameterValue (index));
+}
+
+void Vst2Wrapper::deliverHostValues_ui ()
+{
+	// Once the plug-in has changed its values itself (a chosen preset, a restored chunk), the
+	// processor may have taken a waiting value before them: it gets the value again.
+	bool toProcessor = valuesChangedByPlugIn_ui;
+	valuesChangedByPlugIn_ui = false;
+	// The values set up to a count, by the host's count of them.
+	const auto deliver = [this] (uint64 setUpTo, bool toProcessorToo) {
+		for (int32 i = 0; i < parameterCount; ++i)
+		{
+			ParameterSlot& slot = slots[i];
+			uint64 set = slot.controllerDue.load (std::memory_order_acquire);
+			// A value set again meanwhile is newer: a later delivery takes it.
+			if (i == programParameter || set == 0 || set > setUpTo ||
+			    !slot.controllerDue.compare_exchange_strong (set, 0, std::memory_order_acq_rel))
+				continue;
+			const ParamValue value = slot.fromHost.load (std::memory_order_relaxed);
+			controller->setParamNormalized (parameterIds[static_cast<size_t> (i)], value);
+			if (toProcessorToo)
+				queueForProcessor (i, value);
+		}
+	};
+
+	// What the host set before this call, in its order. A program chosen through its parameter
+	// takes its place among the values: those set before it reach the controller first and the
+	// program replaces them; those set after it go over it, in the controller and the processor.
+	const uint64 setBefore = hostValueCount.load (std::memory_order_acquire);
+	for (;;)
+	{
+		uint64 program = programParameter >= 0 ? slots[programParameter].controllerDue.load (std::memory_order_acquire) : 0;
+		if (program > setBefore)
+			program = 0; // the next call's
+		deliver (program != 0 ? program : setBefore, toProcessor);
+		if (program == 0)
+			return;
+		// A program chosen again meanwhile replaces this one: it is delivered in its place.
+		if (!slots[programParameter].controllerDue.compare_exchange_strong (program, 0, std::memory_order_acq_rel))
+			continue;
+		controller->setParamNormalized (parameterIds[static_cast<size_t> (programParameter)],
+		                                slots[programParameter].fromHost.load (std::memory_order_relaxed));
+		valuesChangedByPlugIn_ui = false; // the values after it go to the processor here
+		toProcessor = true;
+	}
 }
 
 void Vst2Wrapper::getParameterLabel (VstInt32 index, char* label)
@@ -592,7 +643,7 @@ void Vst2Wrapper::getParameterDisplay (VstInt32 index, char* text)
 		return;
 	const ParamID id = parameterIds[static_cast<size_t> (index)];
 	String128 display {};
-	if (controller->getParamStringByValue (id, controller->getParamNormalized (id), display) == kResultOk)
+	if (controller->getParamStringByValue (id, parameterValue (index), display) == kResultOk)
 		toUtf8 (display, text, kVstParamTextLen);
 }
 
@@ -664,7 +715,7 @@ VstInt32 Vst2Wrapper::getProgram ()
 	if (programParameter < 0 || programCount <= 0)
 		return currentProgram;
 	// A discrete value as VST 3 counts it: min (steps, normalised * (steps + 1)).
-	const ParamValue v = controller->getParamNormalized (parameterIds[static_cast<size_t> (programParameter)]);
+	const ParamValue v = parameterValue (programParameter);
 	if (!(v >= 0.0))
 		return 0;
 	const double entry = std::floor (std::min (1.0, v) * (programSteps + 1));
@@ -683,7 +734,7 @@ void Vst2Wrapper::setProgram (VstInt32 program)
 	currentProgram = program;
 	const ParamValue normalized = programToNormalized (program);
 	controller->setParamNormalized (parameterIds[static_cast<size_t> (programParameter)], normalized);
-	queueParameterChange_ui (programParameter, normalized);
+	queueForProcessor (programParameter, normalized);
 }
 
 void Vst2Wrapper::setProgramName (char*)
@@ -751,8 +802,8 @@ VstInt32 Vst2Wrapper::getChunk (void** data, bool)
 	{
 		if (static_cast<int32> (i) == programParameter)
 			continue;
-		if (pendingFlags[i].load (std::memory_order_acquire))
-			changes.emplace_back (parameterIds[i], pendingValues[i].load (std::memory_order_relaxed));
+		if (slots[i].processorDue.load (std::memory_order_acquire))
+			changes.emplace_back (parameterIds[i], slots[i].forProcessor.load (std::memory_order_relaxed));
 	}
 
 	const size_t total = kChunkHeaderSize + static_cast<size_t> (stateSize) + changes.size () * kChunkChangeSize;
@@ -789,7 +840,7 @@ VstInt32 Vst2Wrapper::setChunk (void* data, VstInt32 byteSize, bool)
 		return 0;
 
 	// Everything is checked before anything is applied.
-	std::vector<std::pair<int32, double>> changes;
+	std::vector<ParamPoint> changes;
 	const uint8* p = bytes + kChunkHeaderSize + stateSize;
 	for (uint32 c = 0; c < changeCount; ++c, p += kChunkChangeSize)
 	{
@@ -797,35 +848,111 @@ VstInt32 Vst2Wrapper::setChunk (void* data, VstInt32 byteSize, bool)
 		const double value = getDouble (p + 4);
 		if (index < 0 || !(value >= 0.0 && value <= 1.0))
 			return 0;
-		changes.emplace_back (index, value);
+		changes.push_back ({index, 0, value});
 	}
 
-	// Changes set before this chunk are superseded by it. They are taken back first, so that no
-	// block applies one of them after the restored state; a refused state gets them back.
-	std::vector<int32> taken;
-	for (size_t i = 0; i < parameterIds.size (); ++i)
-	{
-		if (pendingFlags[i].exchange (false, std::memory_order_acq_rel))
-			taken.push_back (static_cast<int32> (i));
-	}
+	// The changes the chunk carries are restored at once, like the rest of the state: the state
+	// with them applied is what the plug-in restores. Only when that cannot be made does the
+	// plug-in restore the state alone and take the changes with its next block.
 	std::vector<uint8> state (bytes + kChunkHeaderSize, bytes + kChunkHeaderSize + stateSize);
+	if (!changes.empty ())
+	{
+		std::vector<uint8> merged = stateWithChanges (state.data (), stateSize, changes.data (),
+		                                              static_cast<int32> (changes.size ()));
+		if (!merged.empty ())
+			state.swap (merged);
+	}
+
+	// Values set before this chunk are superseded by it. They are taken back first, so that no
+	// block applies one of them after the restored state and the controller takes none of them
+	// later; a refused state gets them back.
+	struct Taken
+	{
+		int32 index;
+		bool forProcessor;
+		uint64 forController;
+	};
+	std::vector<Taken> taken;
+	for (int32 i = 0; i < parameterCount; ++i)
+	{
+		const Taken t {i, slots[i].processorDue.exchange (false, std::memory_order_acq_rel),
+		               slots[i].controllerDue.exchange (0, std::memory_order_acq_rel)};
+		if (t.forProcessor || t.forController != 0)
+			taken.push_back (t);
+	}
 	IPtr<MemoryStream> stream = owned (new MemoryStream (state.data (), static_cast<TSize> (state.size ())));
 	if (component->setState (stream) != kResultOk)
 	{
-		for (int32 i : taken)
-			pendingFlags[i].store (true, std::memory_order_release);
+		for (const Taken& t : taken)
+		{
+			if (t.forProcessor)
+				slots[t.index].processorDue.store (true, std::memory_order_release);
+			if (t.forController != 0)
+				slots[t.index].controllerDue.store (t.forController, std::memory_order_release);
+		}
 		return 0;
 	}
 	IPtr<MemoryStream> controllerStream = owned (new MemoryStream (state.data (), static_cast<TSize> (state.size ())));
 	controller->setComponentState (controllerStream);
+	valuesChangedByPlugIn_ui = true;
 
-	for (const auto& change : changes)
+	// The changes go to the controller, and to the processor for what a state stream may not
+	// hold; where the state holds them, they are the values it restored already.
+	for (const ParamPoint& change : changes)
 	{
-		controller->setParamNormalized (parameterIds[static_cast<size_t> (change.first)], change.second);
-		queueParameterChange_ui (change.first, change.second);
+		controller->setParamNormalized (parameterIds[static_cast<size_t> (change.index)], change.value);
+		queueForProcessor (change.index, change.value);
 	}
 	updateDisplay ();
 	return 1;
+}
+
+std::vector<uint8> Vst2Wrapper::stateWithChanges (const uint8* state, uint32 stateSize, const ParamPoint* changes,
+                                                  int32 count)
+{
+	// A second instance of the plug-in restores the state, takes the changes in one block
+	// without audio (a VST 3 parameter flush), lets them settle as it stops and gives its state.
+	std::lock_guard<std::recursive_mutex> lock (moduleMutex ());
+	std::vector<uint8> result;
+	void* obj = nullptr;
+	if (factory->createInstance (classId, IComponent::iid, &obj) != kResultOk || obj == nullptr)
+		return result;
+	IPtr<IComponent> instance = owned (static_cast<IComponent*> (obj));
+	IPtr<IAudioProcessor> audio = owned (queryFrom<IAudioProcessor> (instance));
+	if (!audio || instance->initialize (static_cast<IHostApplication*> (this)) != kResultOk)
+		return result;
+
+	ParamChanges changeList (static_cast<size_t> (count));
+	for (int32 c = 0; c < count; ++c)
+		changeList.add (parameterIds[static_cast<size_t> (changes[c].index)], &changes[c], 1, 0);
+	std::vector<AudioBusBuffers> inputs (static_cast<size_t> (std::max<int32> (numInputBuses, 1)));
+	std::vector<AudioBusBuffers> outputs (static_cast<size_t> (std::max<int32> (numOutputBuses, 1)));
+	ProcessData flush;
+	flush.processMode = kRealtime;
+	flush.symbolicSampleSize = kSample32;
+	flush.numSamples = 0;
+	flush.numInputs = numInputBuses;
+	flush.numOutputs = numOutputBuses;
+	flush.inputs = inputs.data (); // buses without channels
+	flush.outputs = outputs.data ();
+	flush.inputParameterChanges = &changeList;
+
+	IPtr<MemoryStream> in = owned (new MemoryStream (const_cast<uint8*> (state), static_cast<TSize> (stateSize)));
+	ProcessSetup setup = processSetupFromHost ();
+	bool ok = instance->setState (in) == kResultOk && audio->setupProcessing (setup) == kResultOk &&
+	          instance->setActive (true) == kResultOk;
+	if (ok)
+	{
+		audio->setProcessing (true);
+		ok = audio->process (flush) == kResultOk;
+		audio->setProcessing (false);
+		instance->setActive (false);
+	}
+	IPtr<MemoryStream> out = owned (new MemoryStream);
+	if (ok && instance->getState (out) == kResultOk && out->getSize () > 0)
+		result.assign (out->getData (), out->getData () + out->getSize ());
+	instance->terminate ();
+	return result;
 }
 
 //------------------------------------------------------------------------------------------------
@@ -1010,8 +1137,10 @@ tresult PLUGIN_API Vst2Wrapper::performEdit (ParamID id, ParamValue valueNormali
 	if (index < 0 || !std::isfinite (valueNormalized))
 		return kInvalidArgument;
 	const ParamValue v = std::min (1.0, std::max (0.0, valueNormalized));
-	// The controller has the value already: it goes to the processor and to the host.
-	queueParameterChange_ui (index, v);
+	// The controller has the value already: it goes to the processor and to the host. A value
+	// the host set before this edit no longer waits for the controller.
+	slots[index].controllerDue.store (0, std::memory_order_release);
+	queueForProcessor (index, v);
 	callHost (hostOpAutomate, index, 0, nullptr, static_cast<float> (v));
 	return kResultOk;
 }
@@ -1034,12 +1163,15 @@ tresult PLUGIN_API Vst2Wrapper::restartComponent (int32 flags)
 	}
 	if (flags & kParamValuesChanged)
 	{
-		// A change still waiting for the processor must not undo what the plug-in just did
-		// (a chosen preset): it carries the controller's value from now on.
-		for (size_t i = 0; i < parameterIds.size (); ++i)
+		// A change still waiting for the processor must not undo what the plug-in just did (a
+		// chosen preset): it carries the controller's value from now on. A value the host set
+		// that the controller has not taken yet is newer: it goes to both when it is delivered.
+		valuesChangedByPlugIn_ui = true;
+		for (int32 i = 0; i < parameterCount; ++i)
 		{
-			if (pendingFlags[i].load (std::memory_order_acquire))
-				queueParameterChange_ui (static_cast<int32> (i), controller->getParamNormalized (parameterIds[i]));
+			if (slots[i].controllerDue.load (std::memory_order_acquire) == 0 &&
+			    slots[i].processorDue.load (std::memory_order_acquire))
+				queueForProcessor (i, controller->getParamNormalized (parameterIds[static_cast<size_t> (i)]));
 		}
 	}
 	updateDisplay ();

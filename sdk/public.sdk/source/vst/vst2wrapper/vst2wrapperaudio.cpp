@@ -73,6 +73,17 @@ VstIntPtr Vst2Wrapper::dispatcher (VstInt32 opcode, VstInt32 index, VstIntPtr va
 {
 	try
 	{
+		// Requests only a UI thread makes, which need the controller to know what the host set.
+		switch (opcode)
+		{
+			case effOpSetProgram:
+			case effOpSuspendResume:
+			case effOpEditOpen:
+			case effOpEditIdle:
+			case effOpGetChunk:
+			case effOpSetChunk: deliverHostValues_ui (); break;
+			default: break;
+		}
 		return AudioEffectX::dispatcher (opcode, index, value, ptr, opt);
 	}
 	catch (...)
@@ -98,15 +109,21 @@ void Vst2Wrapper::setBlockSize (VstInt32 newBlockSize)
 		AudioEffectX::setBlockSize (newBlockSize);
 }
 
-void Vst2Wrapper::resume ()
+ProcessSetup Vst2Wrapper::processSetupFromHost () const
 {
-	if (active.load ())
-		return;
 	ProcessSetup setup {};
 	setup.processMode = kRealtime;
 	setup.symbolicSampleSize = kSample32;
 	setup.maxSamplesPerBlock = std::min (std::max<int32> (blockSize, 1), kMaxSliceSize);
 	setup.sampleRate = sampleRate;
+	return setup;
+}
+
+void Vst2Wrapper::resume ()
+{
+	if (active.load ())
+		return;
+	ProcessSetup setup = processSetupFromHost ();
 	// A setup or activation the plug-in refuses leaves it suspended: the host then gets silence.
 	if (processor->setupProcessing (setup) != kResultOk)
 		return;
@@ -195,11 +212,12 @@ void Vst2Wrapper::gatherParameterChanges_rt ()
 	const size_t count = parameterIds.size ();
 	for (size_t i = 0; i < count && numPoints_rt < kMaxPointsPerBlock; ++i)
 	{
-		if (!pendingFlags[i].load (std::memory_order_relaxed))
+		ParameterSlot& slot = slots[i];
+		if (!slot.processorDue.load (std::memory_order_relaxed))
 			continue;
-		if (!pendingFlags[i].exchange (false, std::memory_order_acquire))
+		if (!slot.processorDue.exchange (false, std::memory_order_acquire))
 			continue;
-		points_rt[numPoints_rt++] = {static_cast<int32> (i), 0, pendingValues[i].load (std::memory_order_relaxed)};
+		points_rt[numPoints_rt++] = {static_cast<int32> (i), 0, slot.forProcessor.load (std::memory_order_relaxed)};
 	}
 }
 
