@@ -12,6 +12,12 @@
 // created. Members ending in _rt belong to the audio thread, _ui to the UI thread; atomics are
 // shared.
 //
+// Source files: vst2wrapper.cpp (module entry, creation and set-up), vst2wrapperdispatcher.cpp
+// (the dispatcher and the answers it gives from what was set up), vst2wrapperparameters.cpp,
+// vst2wrapperchunks.cpp (programs and chunks), vst2wrapperhost.cpp (IHostApplication and
+// IComponentHandler), vst2wrapperaudio.cpp (suspend, resume and processing), vst2editorwrapper.cpp
+// (Vst2EditorWrapper); vst2processdata.h and vst2wrappertext.h are their private headers.
+//
 // The exported entry points (VSTPluginMain and main) live in vst2wrappermain.cpp, which must be
 // compiled into the plug-in's shared object; they call Vst2PluginMain below.
 #pragma once
@@ -205,7 +211,7 @@ protected:
 	                      const ProcessContext* context);
 	void clearOutputs (float** outputs, VstInt32 sampleFrames) const;
 
-	// Chunks (vst2wrapper.cpp).
+	// Chunks (vst2wrapperchunks.cpp).
 	bool readChunkHeader (const uint8* bytes, uint32 size, uint32& stateSize, uint32& changeCount) const;
 	// The plug-in's state stream with changes applied to it; empty when it cannot be made.
 	std::vector<uint8> stateWithChanges (const uint8* state, uint32 stateSize, const ParamPoint* changes,

@@ -69,30 +69,6 @@ void insertionSort (T* items, int32 count, Less less)
 } // namespace
 
 //------------------------------------------------------------------------------------------------
-VstIntPtr Vst2Wrapper::dispatcher (VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
-{
-	try
-	{
-		// Requests only a UI thread makes, which need the controller to know what the host set.
-		switch (opcode)
-		{
-			case effOpSetProgram:
-			case effOpSuspendResume:
-			case effOpEditOpen:
-			case effOpEditIdle:
-			case effOpGetChunk:
-			case effOpSetChunk: deliverHostValues_ui (); break;
-			default: break;
-		}
-		return AudioEffectX::dispatcher (opcode, index, value, ptr, opt);
-	}
-	catch (...)
-	{
-		return 0;
-	}
-}
-
-//------------------------------------------------------------------------------------------------
 // Sample rate, block size, suspend and resume (UI thread)
 //------------------------------------------------------------------------------------------------
 void Vst2Wrapper::setSampleRate (float newSampleRate)
