@@ -22,6 +22,21 @@
 #include <thread>
 #include <vector>
 
+// The leak checker of the address sanitizer build passes over one leak that is cairo's own: its
+// X11 back end loses a 32-byte record of a shared-memory upload, allocated inside cairo_paint,
+// when an editor that has painted for a while closes (an X server without MIT-SHM shows none).
+// Stacks are taken whole, through the libraries built without frame pointers, so that the leak
+// is known by cairo_paint and no other leak passes.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:cairo_paint\n";
+}
+
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
 using namespace vst2test;
 
 namespace {
