@@ -447,6 +447,30 @@ TEST_F(Vst2Wrapping, AProgramIsNotUndoneByAnOlderWaitingChange)
     EXPECT_NEAR(effect->getParameter(effect, 0), 0.2f, 1e-7);
 }
 
+TEST_F(Vst2Wrapping, AProgramChosenWhileABlockRunsIsNotUndoneByTheValuesThatBlockTook)
+{
+    ASSERT_NE(create(), nullptr);
+    dispatch(effect, effOpSuspendResume, 0, 1);
+    // The block takes Gain 0.9; program 2 (Gain 0.2) comes while it runs, after the controller
+    // and the processor have had Gain 0.9.
+    effect->setParameter(effect, 0, 0.9f);
+    dispatch(effect, effOpEditIdle);
+    world().duringNextProcess = [this] { dispatch(effect, effOpSetProgram, 0, 2); };
+    processBlock(8);
+    processBlock(8);
+    ASSERT_EQ(world().processed.size(), 2u);
+    ASSERT_EQ(world().processed[0].points.size(), 1u);
+    EXPECT_EQ(world().processed[0].points[0].value, static_cast<double>(0.9f));
+    // The next block brings the program's Gain again, so the processor ends where the
+    // controller does.
+    double gain = -1.0;
+    for (const auto& point : world().processed[1].points)
+        if (point.id == fake::kGainId)
+            gain = point.value;
+    EXPECT_NEAR(gain, 0.2, 1e-12);
+    EXPECT_NEAR(world().effect->getParamNormalized(fake::kGainId), 0.2, 1e-12);
+}
+
 TEST_F(Vst2Wrapping, HostValuesReachTheControllerOnTheUiThreadInTheOrderSet)
 {
     ASSERT_NE(create(), nullptr);

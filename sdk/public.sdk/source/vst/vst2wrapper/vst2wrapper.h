@@ -178,6 +178,9 @@ protected:
 	// Hands the controller (and through it the editor) the values the host set since the last
 	// call, in the order the host set them, a chosen program among them.
 	void deliverHostValues_ui ();
+	// After the plug-in has changed its values itself (a chosen preset, a restored state): what
+	// was set before the change reaches the processor no more after it.
+	void supersedeByPlugInChange_ui ();
 	bool parameterInfo (int32 index, ParameterInfo& info) const;
 	// Program p as the program-change parameter's value: p / steps.
 	ParamValue programToNormalized (VstInt32 program) const;
@@ -243,6 +246,8 @@ protected:
 	{
 		std::atomic<double> forProcessor {0.0};
 		std::atomic<bool> processorDue {false};
+		// A block has taken a value since the plug-in last changed its values itself.
+		std::atomic<bool> takenSinceChange {false};
 		std::atomic<double> fromHost {0.0};
 		// When the host set the value the controller has not taken yet (hostValueCount's count
 		// then), or 0 when none waits.

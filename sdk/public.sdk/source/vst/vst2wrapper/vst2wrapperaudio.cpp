@@ -191,7 +191,9 @@ void Vst2Wrapper::gatherParameterChanges_rt ()
 		ParameterSlot& slot = slots[i];
 		if (!slot.processorDue.load (std::memory_order_relaxed))
 			continue;
-		if (!slot.processorDue.exchange (false, std::memory_order_acquire))
+		// Marked before it is taken: whoever sees the value gone sees the mark.
+		slot.takenSinceChange.store (true, std::memory_order_relaxed);
+		if (!slot.processorDue.exchange (false, std::memory_order_acq_rel))
 			continue;
 		points_rt[numPoints_rt++] = {static_cast<int32> (i), 0, slot.forProcessor.load (std::memory_order_relaxed)};
 	}

@@ -235,7 +235,7 @@ VstInt32 Vst2Wrapper::setChunk (void* data, VstInt32 byteSize, bool)
 	}
 	IPtr<MemoryStream> controllerStream = owned (new MemoryStream (state.data (), static_cast<TSize> (state.size ())));
 	controller->setComponentState (controllerStream);
-	valuesChangedByPlugIn_ui = true;
+	supersedeByPlugInChange_ui ();
 
 	// The changes go to the controller, and to the processor for what a state stream may not
 	// hold; where the state holds them, they are the values it restored already.

@@ -94,16 +94,7 @@ tresult PLUGIN_API Vst2Wrapper::restartComponent (int32 flags)
 	}
 	if (flags & kParamValuesChanged)
 	{
-		// A change still waiting for the processor must not undo what the plug-in just did (a
-		// chosen preset): it carries the controller's value from now on. A value the host set
-		// that the controller has not taken yet is newer: it goes to both when it is delivered.
-		valuesChangedByPlugIn_ui = true;
-		for (int32 i = 0; i < parameterCount; ++i)
-		{
-			if (slots[i].controllerDue.load (std::memory_order_acquire) == 0 &&
-			    slots[i].processorDue.load (std::memory_order_acquire))
-				queueForProcessor (i, controller->getParamNormalized (parameterIds[static_cast<size_t> (i)]));
-		}
+		supersedeByPlugInChange_ui ();
 	}
 	updateDisplay ();
 	return kResultOk;

@@ -108,6 +108,24 @@ void Vst2Wrapper::deliverHostValues_ui ()
 	}
 }
 
+void Vst2Wrapper::supersedeByPlugInChange_ui ()
+{
+	// A block may have taken a value set before the change and apply it after the change: every
+	// value a block has taken since the last change, and every one still waiting for the
+	// processor, carries the controller's value from now on. A value the host set that the
+	// controller has not taken yet is newer than the change: it goes to both when it is
+	// delivered.
+	valuesChangedByPlugIn_ui = true;
+	for (int32 i = 0; i < parameterCount; ++i)
+	{
+		ParameterSlot& slot = slots[i];
+		const bool taken = slot.takenSinceChange.exchange (false, std::memory_order_acq_rel);
+		if (slot.controllerDue.load (std::memory_order_acquire) == 0 &&
+		    (taken || slot.processorDue.load (std::memory_order_acquire)))
+			queueForProcessor (i, controller->getParamNormalized (parameterIds[static_cast<size_t> (i)]));
+	}
+}
+
 void Vst2Wrapper::getParameterLabel (VstInt32 index, char* label)
 {
 	ParameterInfo info;
