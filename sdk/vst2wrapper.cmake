@@ -8,6 +8,10 @@ set(_vst2w ${CMAKE_CURRENT_LIST_DIR}/public.sdk/source/vst/vst2wrapper)
 
 add_library(vst2wrapper STATIC
   ${_vst2w}/vst2wrapper.cpp
+  ${_vst2w}/vst2wrapperdispatcher.cpp
+  ${_vst2w}/vst2wrapperparameters.cpp
+  ${_vst2w}/vst2wrapperchunks.cpp
+  ${_vst2w}/vst2wrapperhost.cpp
   ${_vst2w}/vst2wrapperaudio.cpp
   ${_vst2w}/vst2editorwrapper.cpp)
 target_link_libraries(vst2wrapper PUBLIC vst3sdk vst2_base PRIVATE vexo_flush_denormals)

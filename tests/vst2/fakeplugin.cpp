@@ -228,6 +228,11 @@ tresult PLUGIN_API Effect::process(ProcessData& data)
 {
     if (world().settings.refuseProcess)
         return kResultFalse;
+    if (world().duringNextProcess) {
+        const std::function<void()> meanwhile = std::move(world().duringNextProcess);
+        world().duringNextProcess = nullptr;
+        meanwhile();
+    }
     ProcessRecord r;
     r.numSamples = data.numSamples;
     if (IParameterChanges* changes = data.inputParameterChanges) {

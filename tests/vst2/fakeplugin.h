@@ -12,6 +12,7 @@
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ struct World {
     int deinitModule = 0;
     class Effect* effect = nullptr;  // the live instance, if any
     class View* view = nullptr;      // the live view, if any
+    // Runs at the start of the next process call, as if the host's other thread did it then.
+    std::function<void()> duringNextProcess;
 
     void note(const std::string& entry) { log.push_back(entry); }
     size_t find(const std::string& entry) const

@@ -31,6 +31,7 @@ constexpr VstInt32 kNumPrograms = 11;
 constexpr VstInt32 kDelay = 0;
 constexpr VstInt32 kFeedback = 1;
 constexpr VstInt32 kWetDry = 6;
+constexpr VstInt32 kVolume = 7;
 constexpr VstInt32 kDelayState = 8;
 constexpr VstInt32 kBypass = 15;
 constexpr VstInt32 kPresets = 24;
@@ -856,6 +857,37 @@ TEST_F(Vst2Plugin, ChunkTakenRightAfterAChangeHoldsIt)
     for (VstInt32 i = 0; i < 10; ++i)
         EXPECT_EQ(b->getParameter(b, i), a->getParameter(a, i)) << i;
     EXPECT_EQ(b->getParameter(b, kDelay), 0.375f);
+}
+
+TEST_F(Vst2Plugin, ChangesAChunkCarriesAreRestoredAtOnce)
+{
+    // Values set on a playing instance, its chunk taken before any block: a fresh instance given
+    // the chunk plays them from its first sample, without gliding from its own values.
+    AEffect* a = create();
+    AEffect* b = create();
+    ASSERT_TRUE(a && b);
+    resume(a);
+    const std::vector<std::pair<VstInt32, float>> settings = {{kVolume, 0.25f}, {kDelay, 0.25f}, {kFeedback, 0.5f}};
+    for (const auto& s : settings)
+        a->setParameter(a, s.first, s.second);
+    const std::vector<uint8_t> chunk = chunkOf(a);
+    ASSERT_EQ(wordAt(chunk, 16), settings.size()); // they wait as changes
+
+    ASSERT_EQ(setChunk(b, chunk), 1);
+    resume(b);
+    Block block(512);
+    block.fill(6);
+    block.process(b);
+
+    DirectEffect direct(44100);
+    for (const auto& s : settings)
+        direct.fx.setNormalizedParameter(static_cast<unsigned int>(s.first), s.second, true);
+    std::vector<float> refL(512), refR(512);
+    direct.run(block.inL.data(), block.inR.data(), refL.data(), refR.data(), block.n);
+    EXPECT_EQ(block.outL, refL);
+    EXPECT_EQ(block.outR, refR);
+    for (const auto& s : settings)
+        EXPECT_EQ(b->getParameter(b, s.first), s.second) << s.first;
 }
 
 TEST_F(Vst2Plugin, BadChunksAreRefusedAndChangeNothing)

@@ -1,20 +1,49 @@
 // A VST 2.4 host's two threads at once on the built Tarnwick.so: the audio thread takes MIDI
-// events and processes blocks while the UI thread sets parameters, chooses programs, reads
-// displays and saves and loads chunks. Built with -DTARNWICK_SANITIZE=thread this finds any data
-// race between them; in every build it checks that what the UI thread set last is what stays.
+// events, plays automation and processes blocks while the UI thread sets parameters, chooses
+// programs, reads displays, saves and loads chunks and idles the editor. Built with
+// -DTARNWICK_SANITIZE=thread this finds any data race between them; in every build it checks that
+// what was set last is what stays, and, outside the sanitizer builds, that the audio thread never
+// allocates or locks.
+#include "threadcalls.h"
 #include "vst2testhost.h"
+
+#ifdef TARNWICK_X11HOST
+#include "fontcaches.h"
+#include "x11host.h"
+#endif
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <thread>
 #include <vector>
 
+// The leak checker of the address sanitizer build passes over one leak that is cairo's own: its
+// X11 back end loses a 32-byte record of a shared-memory upload, allocated inside cairo_paint,
+// when an editor that has painted for a while closes (an X server without MIT-SHM shows none).
+// Stacks are taken whole, through the libraries built without frame pointers, so that the leak
+// is known by cairo_paint and no other leak passes.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:cairo_paint\n";
+}
+
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
 using namespace vst2test;
 
 namespace {
+
+#ifdef TARNWICK_X11HOST
+[[maybe_unused]] const bool kFontCachesCleaned = TestHost::registerFontCacheCleanUp();
+#endif
 
 // A host callback both threads may call: it records nothing.
 VstTimeInfo gTimeInfo = {};
@@ -38,6 +67,96 @@ std::vector<uint8_t> chunkOf(AEffect* e)
     if (size <= 0 || data == nullptr)
         return {};
     return std::vector<uint8_t>(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+}
+
+constexpr VstInt32 kControls = 10;  // the effect's controls come first
+constexpr VstInt32 kSwitches = 8;   // from here on: "Delay State" and "Active", two entries each
+constexpr VstInt32 kPresets = 24;   // "Factory Presets", 11 entries
+constexpr VstInt32 kBlock = 64;
+
+// What a control's value means: a switch takes one of its entries.
+float meaning(VstInt32 control, float value)
+{
+    return control >= kSwitches ? std::min(std::floor(value * 2.0f), 1.0f) : value;
+}
+
+AEffect* startEffect(const PluginFile& file)
+{
+    AEffect* e = file.entry(quietHost);
+    if (e == nullptr)
+        return nullptr;
+    dispatch(e, effOpOpen);
+    dispatch(e, effOpSetSampleRate, 0, 0, nullptr, 44100.0f);
+    dispatch(e, effOpSetBlockSize, 0, kBlock);
+    dispatch(e, effOpSuspendResume, 0, 1);
+    return e;
+}
+
+// A host's audio thread playing automation: every control moves each block and every eighth
+// block starts with a preset, all through setParameter, then the block is processed. What the
+// setParameter calls and the processing cost the thread in allocations and locks is added up.
+struct AutomationPlayer {
+    explicit AutomationPlayer(AEffect* effect) : e(effect), l(kBlock), r(kBlock) {}
+
+    static float valueAt(int block, VstInt32 control)
+    {
+        const float v = static_cast<float>((block * 7 + control * 13) % 101) / 100.0f;
+        return control >= kSwitches ? std::round(v) : v;
+    }
+
+    void playBlock()
+    {
+        startCountingThreadCalls();
+        if (block % 8 == 0)
+            e->setParameter(e, kPresets, static_cast<float>(block / 8 % 11) / 10.0f);
+        for (VstInt32 c = 0; c < kControls; ++c)
+            e->setParameter(e, c, valueAt(block, c));
+        const ThreadCalls set = stopCountingThreadCalls();
+        setCalls += block % 8 == 0 ? kControls + 1 : kControls;
+        setAllocations += set.allocations;
+        setLocks += set.locks;
+        processBlock();
+    }
+
+    void processBlock()
+    {
+        for (int n = 0; n < kBlock; ++n) {
+            l[static_cast<size_t>(n)] = std::sin(0.01f * static_cast<float>(block * kBlock + n));
+            r[static_cast<size_t>(n)] = -l[static_cast<size_t>(n)];
+        }
+        float* io[2] = {l.data(), r.data()};
+        startCountingThreadCalls();
+        e->processReplacing(e, io, io, kBlock);
+        const ThreadCalls processed = stopCountingThreadCalls();
+        processAllocations += processed.allocations;
+        processLocks += processed.locks;
+        ++block;
+    }
+
+    AEffect* e;
+    std::vector<float> l, r;
+    int block = 0;
+    unsigned long setCalls = 0, setAllocations = 0, setLocks = 0;
+    unsigned long processAllocations = 0, processLocks = 0;
+};
+
+// A copy made from the instance's chunk, taken now, is the same plug-in: it holds the same values
+// at once, and once both have played a block their chunks are the same bytes.
+void expectItsCopyIsTheSame(const PluginFile& file, AEffect* e)
+{
+    const std::vector<uint8_t> chunk = chunkOf(e);
+    AEffect* copy = startEffect(file);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(dispatch(copy, effOpSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), const_cast<uint8_t*>(chunk.data())), 1);
+    for (VstInt32 c = 0; c < kControls; ++c)
+        EXPECT_NEAR(meaning(c, copy->getParameter(copy, c)), meaning(c, e->getParameter(e, c)), 1e-6) << "control " << c;
+    for (AEffect* instance : {e, copy}) {
+        std::vector<float> l(kBlock, 0.0f), r(kBlock, 0.0f);
+        float* io[2] = {l.data(), r.data()};
+        instance->processReplacing(instance, io, io, kBlock);
+    }
+    EXPECT_EQ(chunkOf(copy), chunkOf(e));
+    dispatch(copy, effOpClose);
 }
 
 } // namespace
@@ -112,13 +231,125 @@ TEST(Vst2Threads, UiAndAudioThreadsAtOnce)
     // What the UI thread set last is what the plug-in keeps, processed or not, and a copy made
     // from its chunk is the same plug-in.
     e->setParameter(e, 0, 0.375f);
-    const std::vector<uint8_t> last = chunkOf(e);
-    AEffect* other = file.entry(quietHost);
-    ASSERT_NE(other, nullptr);
-    dispatch(other, effOpOpen);
-    ASSERT_EQ(dispatch(other, effOpSetChunk, 0, static_cast<VstIntPtr>(last.size()), const_cast<uint8_t*>(last.data())), 1);
-    EXPECT_EQ(other->getParameter(other, 0), 0.375f);
-    EXPECT_EQ(chunkOf(other), last);
-    dispatch(other, effOpClose);
+    EXPECT_EQ(e->getParameter(e, 0), 0.375f);
+    expectItsCopyIsTheSame(file, e);
+    dispatch(e, effOpClose);
+}
+
+TEST(Vst2Threads, AutomationOnTheAudioThreadNeitherAllocatesNorLocksWithTheEditorOpen)
+{
+#ifndef TARNWICK_X11HOST
+    GTEST_SKIP() << "built without the editor";
+#else
+    TarnwickX11::CXvfb xvfb;
+    if (!xvfb.start(XVFB_EXECUTABLE))
+        GTEST_SKIP() << xvfb.error();
+    PluginFile file(TARNWICK_VST2);
+    ASSERT_NE(file.entry, nullptr) << file.error;
+    AEffect* e = startEffect(file);
+    ASSERT_NE(e, nullptr);
+    if (!(e->flags & flagHasEditor)) {
+        dispatch(e, effOpClose);
+        GTEST_SKIP() << "built without the editor";
+    }
+    AutomationPlayer player(e);
+
+    // Editor closed, then open and idled by the UI thread all along.
+    std::thread closed([&] {
+        for (int b = 0; b < 64; ++b)
+            player.playBlock();
+    });
+    closed.join();
+    const unsigned long closedCalls = player.setCalls;
+    const unsigned long closedAllocations = player.setAllocations;
+    const unsigned long closedLocks = player.setLocks;
+
+    TarnwickX11::CHostWindow window;
+    ASSERT_TRUE(window.open(800, 400));
+    ASSERT_EQ(dispatch(e, effOpEditOpen, 0, 0, window.parent()), 1);
+    std::atomic<bool> done {false};
+    std::atomic<int> idles {0};
+    std::thread audio([&] {
+        while (player.block < 1000 || idles.load() < 200)
+            player.playBlock();
+        done = true;
+    });
+    while (!done) {
+        dispatch(e, effOpEditIdle);
+        ++idles;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    audio.join();
+
+    if (threadCallsCounted()) {
+        const auto perCall = [](unsigned long n, unsigned long calls) { return static_cast<double>(n) / calls; };
+        EXPECT_EQ(closedAllocations, 0u) << perCall(closedAllocations, closedCalls) << " per setParameter, editor closed";
+        EXPECT_EQ(closedLocks, 0u) << perCall(closedLocks, closedCalls) << " per setParameter, editor closed";
+        const unsigned long openCalls = player.setCalls - closedCalls;
+        const unsigned long openAllocations = player.setAllocations - closedAllocations;
+        const unsigned long openLocks = player.setLocks - closedLocks;
+        EXPECT_EQ(openAllocations, 0u) << perCall(openAllocations, openCalls) << " per setParameter, editor open";
+        EXPECT_EQ(openLocks, 0u) << perCall(openLocks, openCalls) << " per setParameter, editor open";
+        EXPECT_EQ(player.processAllocations, 0u);
+        EXPECT_EQ(player.processLocks, 0u);
+    }
+
+    // The UI thread's next call hands the controller and the editor what the host set last; the
+    // host reads it back, and the effect holds it too.
+    dispatch(e, effOpEditIdle);
+    for (VstInt32 c = 0; c < kControls; ++c)
+        EXPECT_EQ(e->getParameter(e, c), AutomationPlayer::valueAt(player.block - 1, c)) << "control " << c;
+    player.playBlock();
+    dispatch(e, effOpEditIdle);
+    expectItsCopyIsTheSame(file, e);
+
+    dispatch(e, effOpEditClose);
+    dispatch(e, effOpClose);
+#endif
+}
+
+TEST(Vst2Threads, PresetsChosenOnBothThreadsAndChunksSetMeanwhileLoseNothing)
+{
+    PluginFile file(TARNWICK_VST2);
+    ASSERT_NE(file.entry, nullptr) << file.error;
+    AEffect* e = startEffect(file);
+    ASSERT_NE(e, nullptr);
+    AutomationPlayer player(e);
+    std::atomic<bool> done {false};
+    std::atomic<int> uiRounds {0};
+    std::thread audio([&] {
+        while (player.block < 2000 || uiRounds.load() < 300)
+            player.playBlock();
+        done = true;
+    });
+    std::vector<uint8_t> saved = chunkOf(e);
+    for (int round = 0; !done; ++round) {
+        dispatch(e, effOpSetProgram, 0, round % 11);
+        if (round % 3 == 0)
+            dispatch(e, effOpSetChunk, 0, static_cast<VstIntPtr>(saved.size()), saved.data());
+        if (round % 5 == 0)
+            saved = chunkOf(e);
+        dispatch(e, effOpEditIdle);
+        uiRounds = round + 1;
+    }
+    audio.join();
+
+    // Whatever came last, the controller, the host's view and the effect agree on it.
+    dispatch(e, effOpEditIdle);
+    player.playBlock();
+    dispatch(e, effOpEditIdle);
+    expectItsCopyIsTheSame(file, e);
+
+    // And a program chosen now is the program everywhere, as in an instance that never saw the
+    // storm.
+    AEffect* fresh = startEffect(file);
+    ASSERT_NE(fresh, nullptr);
+    dispatch(fresh, effOpSetProgram, 0, 5);
+    dispatch(e, effOpSetProgram, 0, 5);
+    player.processBlock();
+    for (VstInt32 c = 0; c < kControls; ++c)
+        EXPECT_EQ(e->getParameter(e, c), fresh->getParameter(fresh, c)) << "control " << c;
+    expectItsCopyIsTheSame(file, e);
+    dispatch(fresh, effOpClose);
     dispatch(e, effOpClose);
 }

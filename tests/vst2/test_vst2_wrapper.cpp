@@ -447,6 +447,71 @@ TEST_F(Vst2Wrapping, AProgramIsNotUndoneByAnOlderWaitingChange)
     EXPECT_NEAR(effect->getParameter(effect, 0), 0.2f, 1e-7);
 }
 
+TEST_F(Vst2Wrapping, AProgramChosenWhileABlockRunsIsNotUndoneByTheValuesThatBlockTook)
+{
+    ASSERT_NE(create(), nullptr);
+    dispatch(effect, effOpSuspendResume, 0, 1);
+    // The block takes Gain 0.9; program 2 (Gain 0.2) comes while it runs, after the controller
+    // and the processor have had Gain 0.9.
+    effect->setParameter(effect, 0, 0.9f);
+    dispatch(effect, effOpEditIdle);
+    world().duringNextProcess = [this] { dispatch(effect, effOpSetProgram, 0, 2); };
+    processBlock(8);
+    processBlock(8);
+    ASSERT_EQ(world().processed.size(), 2u);
+    ASSERT_EQ(world().processed[0].points.size(), 1u);
+    EXPECT_EQ(world().processed[0].points[0].value, static_cast<double>(0.9f));
+    // The next block brings the program's Gain again, so the processor ends where the
+    // controller does.
+    double gain = -1.0;
+    for (const auto& point : world().processed[1].points)
+        if (point.id == fake::kGainId)
+            gain = point.value;
+    EXPECT_NEAR(gain, 0.2, 1e-12);
+    EXPECT_NEAR(world().effect->getParamNormalized(fake::kGainId), 0.2, 1e-12);
+}
+
+TEST_F(Vst2Wrapping, HostValuesReachTheControllerOnTheUiThreadInTheOrderSet)
+{
+    ASSERT_NE(create(), nullptr);
+    dispatch(effect, effOpSuspendResume, 0, 1);
+    fake::Effect* plugin = world().effect;
+    // Gain (index 0) and the program (index 3), whose program p sets Gain to 0.1 p.
+    struct Case {
+        const char* name;
+        std::vector<std::pair<VstInt32, float>> set;
+        float lastGainSet;
+        double gain;
+    };
+    const Case cases[] = {
+        {"Gain, then program 2", {{0, 0.9f}, {3, 1.0f}}, 0.9f, 0.2},
+        {"program 1, then Gain", {{3, 0.5f}, {0, 0.7f}}, 0.7f, static_cast<double>(0.7f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double before = plugin->getParamNormalized(fake::kGainId);
+        for (const auto& s : c.set)
+            effect->setParameter(effect, s.first, s.second);
+        // Only stored so far: the host reads back what it set, the controller has heard nothing.
+        EXPECT_EQ(plugin->getParamNormalized(fake::kGainId), before);
+        EXPECT_EQ(effect->getParameter(effect, 0), c.lastGainSet);
+
+        // The UI thread's next request delivers them in the order the host set them; the
+        // processor ends where the controller does.
+        dispatch(effect, effOpEditIdle);
+        EXPECT_NEAR(plugin->getParamNormalized(fake::kGainId), c.gain, 1e-12);
+        EXPECT_NEAR(effect->getParameter(effect, 0), c.gain, 1e-7);
+        world().processed.clear();
+        processBlock(8);
+        ASSERT_EQ(world().processed.size(), 1u);
+        double processedGain = -1.0;
+        for (const auto& point : world().processed[0].points)
+            if (point.id == fake::kGainId)
+                processedGain = point.value;
+        EXPECT_NEAR(processedGain, c.gain, 1e-12);
+    }
+}
+
 TEST_F(Vst2Wrapping, ARefusedBlockIsSilence)
 {
     ASSERT_NE(create(), nullptr);

@@ -4,11 +4,19 @@
 // VST 2.4 dispatcher, parameters, programs, chunks, processing and editor onto it.
 //
 // Threads. processReplacing (and processEvents, which hosts call right before it) run on the
-// host's audio thread, everything else on its UI thread. The audio path neither locks nor
-// allocates: parameter changes cross from the UI thread through per-parameter atomics, MIDI
-// events through a single-producer ring, and the VST 3 process data is built in storage sized
-// when the instance is created. Members ending in _rt belong to the audio thread, _ui to the UI
-// thread; atomics are shared.
+// host's audio thread, and so may setParameter and getParameter; everything else runs on its UI
+// thread. The audio path neither locks nor allocates nor calls into the plug-in's controller:
+// parameter values cross through per-parameter atomics (setParameter only stores the value, for
+// the next block and for the controller, which takes it on the UI thread), MIDI events through a
+// single-producer ring, and the VST 3 process data is built in storage sized when the instance is
+// created. Members ending in _rt belong to the audio thread, _ui to the UI thread; atomics are
+// shared.
+//
+// Source files: vst2wrapper.cpp (module entry, creation and set-up), vst2wrapperdispatcher.cpp
+// (the dispatcher and the answers it gives from what was set up), vst2wrapperparameters.cpp,
+// vst2wrapperchunks.cpp (programs and chunks), vst2wrapperhost.cpp (IHostApplication and
+// IComponentHandler), vst2wrapperaudio.cpp (suspend, resume and processing), vst2editorwrapper.cpp
+// (Vst2EditorWrapper); vst2processdata.h and vst2wrappertext.h are their private headers.
 //
 // The exported entry points (VSTPluginMain and main) live in vst2wrappermain.cpp, which must be
 // compiled into the plug-in's shared object; they call Vst2PluginMain below.
@@ -163,9 +171,17 @@ protected:
 	// Parameter index for a VST 3 ID, or -1.
 	int32 indexOfParameter (ParamID id) const;
 	// Marks a change for the next process call (any thread).
-	void queueParameterChange_ui (int32 index, ParamValue value);
+	void queueForProcessor (int32 index, ParamValue value);
+	// The parameter's value as the host sees it: what it set last, whether or not the controller
+	// has taken it yet (any thread).
+	ParamValue parameterValue (int32 index) const;
+	// Hands the controller (and through it the editor) the values the host set since the last
+	// call, in the order the host set them, a chosen program among them.
+	void deliverHostValues_ui ();
+	// After the plug-in has changed its values itself (a chosen preset, a restored state): what
+	// was set before the change reaches the processor no more after it.
+	void supersedeByPlugInChange_ui ();
 	bool parameterInfo (int32 index, ParameterInfo& info) const;
-	bool isReadOnly (int32 index) const;
 	// Program p as the program-change parameter's value: p / steps.
 	ParamValue programToNormalized (VstInt32 program) const;
 
@@ -198,11 +214,17 @@ protected:
 	                      const ProcessContext* context);
 	void clearOutputs (float** outputs, VstInt32 sampleFrames) const;
 
-	// Chunks (vst2wrapper.cpp).
+	// Chunks (vst2wrapperchunks.cpp).
 	bool readChunkHeader (const uint8* bytes, uint32 size, uint32& stateSize, uint32& changeCount) const;
+	// The plug-in's state stream with changes applied to it; empty when it cannot be made.
+	std::vector<uint8> stateWithChanges (const uint8* state, uint32 stateSize, const ParamPoint* changes,
+	                                     int32 count);
+	// The host's sample rate and block size as the plug-in's process setup.
+	ProcessSetup processSetupFromHost () const;
 
 	//--- the plug-in --------------------------------------------------------------------------
 	IPluginFactory* factory = nullptr; // one reference, ours
+	TUID classId {};                   // the class wrapped
 	IComponent* component = nullptr;
 	IAudioProcessor* processor = nullptr;
 	IEditController* controller = nullptr;
@@ -217,10 +239,26 @@ protected:
 	VstInt32 vendorVersion = 0;
 
 	//--- parameters and programs --------------------------------------------------------------
+	// One parameter's values on their way, by VST 2 index. A value set by the host or by the
+	// plug-in's editor waits for the processor, which the next block hands it; a value set by
+	// the host also waits for the controller, which takes it on the UI thread.
+	struct ParameterSlot
+	{
+		std::atomic<double> forProcessor {0.0};
+		std::atomic<bool> processorDue {false};
+		// A block has taken a value since the plug-in last changed its values itself.
+		std::atomic<bool> takenSinceChange {false};
+		std::atomic<double> fromHost {0.0};
+		// When the host set the value the controller has not taken yet (hostValueCount's count
+		// then), or 0 when none waits.
+		std::atomic<uint64> controllerDue {0};
+		bool readOnly = false; // fixed when the instance is made
+	};
 	std::vector<ParamID> parameterIds;                      // by VST 2 index
 	std::vector<std::pair<ParamID, int32>> indexById;       // sorted by ID
-	std::unique_ptr<std::atomic<double>[]> pendingValues;   // UI -> audio, by index
-	std::unique_ptr<std::atomic<bool>[]> pendingFlags;      // set: value waiting for process
+	std::unique_ptr<ParameterSlot[]> slots;                 // by VST 2 index
+	std::atomic<uint64> hostValueCount {0};                 // values the host has set
+	bool valuesChangedByPlugIn_ui = false;                  // since the last delivery
 	int32 programParameter = -1;                            // index of the program change
 	int32 programSteps = 0;                                 // its step count
 	ProgramListID programListId = kNoProgramListId;

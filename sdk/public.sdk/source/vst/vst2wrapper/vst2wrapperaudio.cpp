@@ -71,19 +71,6 @@ void insertionSort (T* items, int32 count, Less less)
 } // namespace
 
 //------------------------------------------------------------------------------------------------
-VstIntPtr Vst2Wrapper::dispatcher (VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
-{
-	try
-	{
-		return AudioEffectX::dispatcher (opcode, index, value, ptr, opt);
-	}
-	catch (...)
-	{
-		return 0;
-	}
-}
-
-//------------------------------------------------------------------------------------------------
 // Sample rate, block size, suspend and resume (UI thread)
 //------------------------------------------------------------------------------------------------
 void Vst2Wrapper::setSampleRate (float newSampleRate)
@@ -100,15 +87,21 @@ void Vst2Wrapper::setBlockSize (VstInt32 newBlockSize)
 		AudioEffectX::setBlockSize (newBlockSize);
 }
 
-void Vst2Wrapper::resume ()
+ProcessSetup Vst2Wrapper::processSetupFromHost () const
 {
-	if (active.load ())
-		return;
 	ProcessSetup setup {};
 	setup.processMode = kRealtime;
 	setup.symbolicSampleSize = kSample32;
 	setup.maxSamplesPerBlock = std::min (std::max<int32> (blockSize, 1), kMaxSliceSize);
 	setup.sampleRate = sampleRate;
+	return setup;
+}
+
+void Vst2Wrapper::resume ()
+{
+	if (active.load ())
+		return;
+	ProcessSetup setup = processSetupFromHost ();
 	// A setup or activation the plug-in refuses leaves it suspended: the host then gets silence.
 	if (processor->setupProcessing (setup) != kResultOk)
 		return;
@@ -197,11 +190,14 @@ void Vst2Wrapper::gatherParameterChanges_rt ()
 	const size_t count = parameterIds.size ();
 	for (size_t i = 0; i < count && numPoints_rt < kMaxPointsPerBlock; ++i)
 	{
-		if (!pendingFlags[i].load (std::memory_order_relaxed))
+		ParameterSlot& slot = slots[i];
+		if (!slot.processorDue.load (std::memory_order_relaxed))
 			continue;
-		if (!pendingFlags[i].exchange (false, std::memory_order_acquire))
+		// Marked before it is taken: whoever sees the value gone sees the mark.
+		slot.takenSinceChange.store (true, std::memory_order_relaxed);
+		if (!slot.processorDue.exchange (false, std::memory_order_acq_rel))
 			continue;
-		points_rt[numPoints_rt++] = {static_cast<int32> (i), 0, pendingValues[i].load (std::memory_order_relaxed)};
+		points_rt[numPoints_rt++] = {static_cast<int32> (i), 0, slot.forProcessor.load (std::memory_order_relaxed)};
 	}
 }
 

@@ -1,0 +1,300 @@
+// Vst2Wrapper: programs (the entries of the plug-in's program-change parameter) and chunks (the
+// plug-in's state stream in the wrapper's own format, with the changes still waiting for the
+// processor).
+#include "vst2processdata.h"
+#include "vst2wrappertext.h"
+
+#include "public.sdk/source/common/memorystream.h"
+#include "pluginterfaces/base/smartpointer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Steinberg {
+namespace Vst {
+
+namespace {
+
+void putWord (uint8* p, uint32 v)
+{
+	for (int i = 0; i < 4; ++i)
+		p[i] = static_cast<uint8> (v >> (8 * i));
+}
+
+uint32 getWord (const uint8* p)
+{
+	return static_cast<uint32> (p[0]) | (static_cast<uint32> (p[1]) << 8) | (static_cast<uint32> (p[2]) << 16) |
+	       (static_cast<uint32> (p[3]) << 24);
+}
+
+void putDouble (uint8* p, double v)
+{
+	uint64 bits;
+	std::memcpy (&bits, &v, sizeof (bits));
+	for (int i = 0; i < 8; ++i)
+		p[i] = static_cast<uint8> (bits >> (8 * i));
+}
+
+double getDouble (const uint8* p)
+{
+	uint64 bits = 0;
+	for (int i = 0; i < 8; ++i)
+		bits |= static_cast<uint64> (p[i]) << (8 * i);
+	double v;
+	std::memcpy (&v, &bits, sizeof (v));
+	return v;
+}
+
+} // namespace
+
+//------------------------------------------------------------------------------------------------
+// Programs: the entries of the program-change parameter, named by its unit's program list
+//------------------------------------------------------------------------------------------------
+VstInt32 Vst2Wrapper::getProgram ()
+{
+	if (programParameter < 0 || programCount <= 0)
+		return currentProgram;
+	// A discrete value as VST 3 counts it: min (steps, normalised * (steps + 1)).
+	const ParamValue v = parameterValue (programParameter);
+	if (!(v >= 0.0))
+		return 0;
+	const double entry = std::floor (std::min (1.0, v) * (programSteps + 1));
+	return static_cast<VstInt32> (std::min<double> (std::min (entry, double (programSteps)), programCount - 1));
+}
+
+ParamValue Vst2Wrapper::programToNormalized (VstInt32 program) const
+{
+	return programSteps > 0 ? std::min (1.0, static_cast<double> (program) / programSteps) : 0.0;
+}
+
+void Vst2Wrapper::setProgram (VstInt32 program)
+{
+	if (!isProgramIndex (program) || programParameter < 0)
+		return;
+	currentProgram = program;
+	const ParamValue normalized = programToNormalized (program);
+	controller->setParamNormalized (parameterIds[static_cast<size_t> (programParameter)], normalized);
+	queueForProcessor (programParameter, normalized);
+}
+
+void Vst2Wrapper::setProgramName (char*)
+{
+	// The programs are the plug-in's factory presets: their names are fixed.
+}
+
+void Vst2Wrapper::getProgramName (char* name)
+{
+	if (!getProgramNameIndexed (-1, getProgram (), name))
+		name[0] = 0;
+}
+
+bool Vst2Wrapper::getProgramNameIndexed (VstInt32, VstInt32 index, char* text)
+{
+	if (!isProgramIndex (index))
+		return false;
+	String128 name {};
+	bool found = unitInfo && programListId != kNoProgramListId &&
+	             unitInfo->getProgramName (programListId, index, name) == kResultOk;
+	if (!found && programParameter >= 0)
+	{
+		const ParamID id = parameterIds[static_cast<size_t> (programParameter)];
+		found = controller->getParamStringByValue (id, programToNormalized (index), name) == kResultOk;
+	}
+	if (!found)
+		return false;
+	toUtf8 (name, text, kVstProgramNameLen);
+	return true;
+}
+
+//------------------------------------------------------------------------------------------------
+// Chunks
+//------------------------------------------------------------------------------------------------
+bool Vst2Wrapper::readChunkHeader (const uint8* bytes, uint32 size, uint32& stateSize, uint32& changeCount) const
+{
+	if (size < kChunkHeaderSize)
+		return false;
+	if (getWord (bytes) != kChunkMagic || getWord (bytes + 4) != kChunkVersion ||
+	    getWord (bytes + 8) != kChunkHeaderSize || getWord (bytes + 20) != kChunkChangeSize)
+		return false;
+	stateSize = getWord (bytes + 12);
+	changeCount = getWord (bytes + 16);
+	if (stateSize > kMaxChunkStateSize || changeCount > parameterIds.size ())
+		return false;
+	const uint64 expected = uint64 (kChunkHeaderSize) + stateSize + uint64 (changeCount) * kChunkChangeSize;
+	return expected == size;
+}
+
+VstInt32 Vst2Wrapper::getChunk (void** data, bool)
+{
+	IPtr<MemoryStream> stream = owned (new MemoryStream);
+	if (component->getState (stream) != kResultOk)
+		return 0;
+	const TSize stateSize = stream->getSize ();
+	if (stateSize < 0 || stateSize > static_cast<TSize> (kMaxChunkStateSize))
+		return 0;
+
+	// Changes the plug-in has not processed yet are part of the chunk: the host saves what it
+	// last set, whether or not audio ran since. A chosen program is not carried as a change: its
+	// values are in the state already (and in the other waiting changes), and loading it again
+	// would put them over whatever was set after it.
+	std::vector<std::pair<ParamID, double>> changes;
+	for (size_t i = 0; i < parameterIds.size (); ++i)
+	{
+		if (static_cast<int32> (i) == programParameter)
+			continue;
+		if (slots[i].processorDue.load (std::memory_order_acquire))
+			changes.emplace_back (parameterIds[i], slots[i].forProcessor.load (std::memory_order_relaxed));
+	}
+
+	const size_t total = kChunkHeaderSize + static_cast<size_t> (stateSize) + changes.size () * kChunkChangeSize;
+	chunk.assign (total, 0);
+	uint8* p = chunk.data ();
+	putWord (p, kChunkMagic);
+	putWord (p + 4, kChunkVersion);
+	putWord (p + 8, kChunkHeaderSize);
+	putWord (p + 12, static_cast<uint32> (stateSize));
+	putWord (p + 16, static_cast<uint32> (changes.size ()));
+	putWord (p + 20, kChunkChangeSize);
+	if (stateSize > 0)
+		std::memcpy (p + kChunkHeaderSize, stream->getData (), static_cast<size_t> (stateSize));
+	p += kChunkHeaderSize + stateSize;
+	for (const auto& change : changes)
+	{
+		putWord (p, change.first);
+		putDouble (p + 4, change.second);
+		p += kChunkChangeSize;
+	}
+	*data = chunk.data ();
+	return static_cast<VstInt32> (total);
+}
+
+VstInt32 Vst2Wrapper::setChunk (void* data, VstInt32 byteSize, bool)
+{
+	if (data == nullptr || byteSize <= 0)
+		return 0;
+	const auto* bytes = static_cast<const uint8*> (data);
+	const uint32 size = static_cast<uint32> (byteSize);
+	uint32 stateSize = 0;
+	uint32 changeCount = 0;
+	if (!readChunkHeader (bytes, size, stateSize, changeCount))
+		return 0;
+
+	// Everything is checked before anything is applied.
+	std::vector<ParamPoint> changes;
+	const uint8* p = bytes + kChunkHeaderSize + stateSize;
+	for (uint32 c = 0; c < changeCount; ++c, p += kChunkChangeSize)
+	{
+		const int32 index = indexOfParameter (getWord (p));
+		const double value = getDouble (p + 4);
+		if (index < 0 || !(value >= 0.0 && value <= 1.0))
+			return 0;
+		changes.push_back ({index, 0, value});
+	}
+
+	// The changes the chunk carries are restored at once, like the rest of the state: the state
+	// with them applied is what the plug-in restores. Only when that cannot be made does the
+	// plug-in restore the state alone and take the changes with its next block.
+	std::vector<uint8> state (bytes + kChunkHeaderSize, bytes + kChunkHeaderSize + stateSize);
+	if (!changes.empty ())
+	{
+		std::vector<uint8> merged = stateWithChanges (state.data (), stateSize, changes.data (),
+		                                              static_cast<int32> (changes.size ()));
+		if (!merged.empty ())
+			state.swap (merged);
+	}
+
+	// Values set before this chunk are superseded by it. They are taken back first, so that no
+	// block applies one of them after the restored state and the controller takes none of them
+	// later; a refused state gets them back.
+	struct Taken
+	{
+		int32 index;
+		bool forProcessor;
+		uint64 forController;
+	};
+	std::vector<Taken> taken;
+	for (int32 i = 0; i < parameterCount; ++i)
+	{
+		const Taken t {i, slots[i].processorDue.exchange (false, std::memory_order_acq_rel),
+		               slots[i].controllerDue.exchange (0, std::memory_order_acq_rel)};
+		if (t.forProcessor || t.forController != 0)
+			taken.push_back (t);
+	}
+	IPtr<MemoryStream> stream = owned (new MemoryStream (state.data (), static_cast<TSize> (state.size ())));
+	if (component->setState (stream) != kResultOk)
+	{
+		for (const Taken& t : taken)
+		{
+			if (t.forProcessor)
+				slots[t.index].processorDue.store (true, std::memory_order_release);
+			if (t.forController != 0)
+				slots[t.index].controllerDue.store (t.forController, std::memory_order_release);
+		}
+		return 0;
+	}
+	IPtr<MemoryStream> controllerStream = owned (new MemoryStream (state.data (), static_cast<TSize> (state.size ())));
+	controller->setComponentState (controllerStream);
+	supersedeByPlugInChange_ui ();
+
+	// The changes go to the controller, and to the processor for what a state stream may not
+	// hold; where the state holds them, they are the values it restored already.
+	for (const ParamPoint& change : changes)
+	{
+		controller->setParamNormalized (parameterIds[static_cast<size_t> (change.index)], change.value);
+		queueForProcessor (change.index, change.value);
+	}
+	updateDisplay ();
+	return 1;
+}
+
+std::vector<uint8> Vst2Wrapper::stateWithChanges (const uint8* state, uint32 stateSize, const ParamPoint* changes,
+                                                  int32 count)
+{
+	// A second instance of the plug-in restores the state, takes the changes in one block
+	// without audio (a VST 3 parameter flush), lets them settle as it stops and gives its state.
+	std::lock_guard<std::recursive_mutex> lock (moduleMutex ());
+	std::vector<uint8> result;
+	void* obj = nullptr;
+	if (factory->createInstance (classId, IComponent::iid, &obj) != kResultOk || obj == nullptr)
+		return result;
+	IPtr<IComponent> instance = owned (static_cast<IComponent*> (obj));
+	FUnknownPtr<IAudioProcessor> audio (instance);
+	if (!audio || instance->initialize (static_cast<IHostApplication*> (this)) != kResultOk)
+		return result;
+
+	ParamChanges changeList (static_cast<size_t> (count));
+	for (int32 c = 0; c < count; ++c)
+		changeList.add (parameterIds[static_cast<size_t> (changes[c].index)], &changes[c], 1, 0);
+	std::vector<AudioBusBuffers> inputs (static_cast<size_t> (std::max<int32> (numInputBuses, 1)));
+	std::vector<AudioBusBuffers> outputs (static_cast<size_t> (std::max<int32> (numOutputBuses, 1)));
+	ProcessData flush;
+	flush.processMode = kRealtime;
+	flush.symbolicSampleSize = kSample32;
+	flush.numSamples = 0;
+	flush.numInputs = numInputBuses;
+	flush.numOutputs = numOutputBuses;
+	flush.inputs = inputs.data (); // buses without channels
+	flush.outputs = outputs.data ();
+	flush.inputParameterChanges = &changeList;
+
+	IPtr<MemoryStream> in = owned (new MemoryStream (const_cast<uint8*> (state), static_cast<TSize> (stateSize)));
+	ProcessSetup setup = processSetupFromHost ();
+	bool ok = instance->setState (in) == kResultOk && audio->setupProcessing (setup) == kResultOk &&
+	          instance->setActive (true) == kResultOk;
+	if (ok)
+	{
+		audio->setProcessing (true);
+		ok = audio->process (flush) == kResultOk;
+		audio->setProcessing (false);
+		instance->setActive (false);
+	}
+	IPtr<MemoryStream> out = owned (new MemoryStream);
+	if (ok && instance->getState (out) == kResultOk && out->getSize () > 0)
+		result.assign (out->getData (), out->getData () + out->getSize ());
+	instance->terminate ();
+	return result;
+}
+
+} // namespace Vst
+} // namespace Steinberg
