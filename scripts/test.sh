@@ -52,23 +52,15 @@ step "ThreadSanitizer stress tests"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DTARNWICK_SANITIZE=thread -DTARNWICK_BENCH=OFF -DTARNWICK_JUCE_HOST=OFF -DTARNWICK_TOOLS=OFF
 cmake --build build/tsan -j "$jobs"
-if ctest --test-dir build/tsan -N -L tsan | grep -q 'Total Tests: [1-9]'; then
-  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-    ctest --test-dir build/tsan -j "$jobs" --timeout 900 -L tsan
-else
-  echo "(no ThreadSanitizer tests yet)"
-fi
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir build/tsan -j "$jobs" --timeout 900 -L tsan
 
 step "Fuzz targets, ${fuzz_seconds}s each"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DTARNWICK_FUZZ=ON -DTARNWICK_SANITIZE=address,undefined \
       -DTARNWICK_TESTS=OFF -DTARNWICK_BENCH=OFF -DTARNWICK_TOOLS=OFF -DTARNWICK_JUCE_HOST=OFF
 cmake --build build/fuzz -j "$jobs"
-if compgen -G "build/fuzz/fuzz/*/fuzz_*" >/dev/null; then
-  bash scripts/fuzz.sh build/fuzz "$fuzz_seconds"
-else
-  echo "(no fuzz targets yet)"
-fi
+bash scripts/fuzz.sh build/fuzz "$fuzz_seconds"
 
 step "Benchmarks (figures only)"
 for b in build/release/bench/*/bench_*; do
