@@ -1,6 +1,7 @@
 #include "TessivaGUIFactory.h"
 
-// No effect of this framework builds its GUI through these hooks yet: each answers null.
+// The framework's view-factory hooks: no effect of this framework builds its GUI through them,
+// so each answers null.
 
 void* CVexoViewFactory::createGUI(VSTGUI_VIEW_INFO*, CPlugIn*)
 {
