@@ -1,5 +1,6 @@
 #include "VST3EditorZk.h"
 
+#include "public.sdk/source/common/utfconversion.h"
 #include "vstgui/lib/controls/ctextedit.h"
 #include "vstgui/uidescription/uidescription.h"
 
@@ -77,7 +78,7 @@ void VST3EditorZk::valueChanged(VSTGUI::CControl* pControl)
         auto* pTextEdit = dynamic_cast<VSTGUI::CTextEdit*>(pControl);
         if (pTextEdit && pBinding->getParameter() && pController) {
             String128 text {};
-            VSTGUI::utf8ToUtf16(pTextEdit->getText().getString(), text, 128);
+            utf8ToUtf16(pTextEdit->getText().getString().c_str(), text, str16BufferSize(text));
             if (pController->getParamValueByString(pBinding->getParameterID(), text, dValue) != kResultOk) {
                 // Not a value: the field shows the parameter's own again, nothing is edited.
                 pBinding->update(nullptr, IDependent::kChanged);

@@ -14,6 +14,7 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 #include "public.sdk/source/common/memorystream.h"
+#include "public.sdk/source/common/utfconversion.h"
 
 #include <gtest/gtest.h>
 
@@ -41,28 +42,6 @@ constexpr float kSetValue = 0.25f;
 std::string bundlePath ()
 {
 	return std::filesystem::path (COMPARE_MODULE).parent_path ().parent_path ().parent_path ().string ();
-}
-
-std::string utf8 (const char16* text)
-{
-	std::string out;
-	for (size_t i = 0; text[i] != 0; ++i)
-	{
-		uint32_t c = static_cast<uint16_t> (text[i]);
-		if (c >= 0xD800 && c < 0xDC00 && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-			c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint16_t> (text[++i]) - 0xDC00);
-		if (c < 0x80)
-			out += static_cast<char> (c);
-		else if (c < 0x800)
-			out += {static_cast<char> (0xC0 | (c >> 6)), static_cast<char> (0x80 | (c & 0x3F))};
-		else if (c < 0x10000)
-			out += {static_cast<char> (0xE0 | (c >> 12)), static_cast<char> (0x80 | ((c >> 6) & 0x3F)),
-			        static_cast<char> (0x80 | (c & 0x3F))};
-		else
-			out += {static_cast<char> (0xF0 | (c >> 18)), static_cast<char> (0x80 | ((c >> 12) & 0x3F)),
-			        static_cast<char> (0x80 | ((c >> 6) & 0x3F)), static_cast<char> (0x80 | (c & 0x3F))};
-	}
-	return out;
 }
 
 std::string trimmed (const std::string& text)
@@ -331,11 +310,11 @@ TEST (JuceHostAgainstOwnHost, EveryParameterReadsTheSameThroughBothHosts)
 		const bool bBypass = (info.flags & ParameterInfo::kIsBypass) != 0;
 		bypassCount += bBypass ? 1 : 0;
 
-		EXPECT_EQ (JuceHostTool::unescape (p.at ("name")), utf8 (info.title));
-		EXPECT_EQ (JuceHostTool::unescape (p.at ("label")), utf8 (info.units));
+		EXPECT_EQ (JuceHostTool::unescape (p.at ("name")), utf16ToUtf8 (info.title));
+		EXPECT_EQ (JuceHostTool::unescape (p.at ("label")), utf16ToUtf8 (info.units));
 		EXPECT_EQ (p.at ("default"), number (static_cast<float> (info.defaultNormalizedValue)));
 		EXPECT_EQ (p.at ("value"), number (value));
-		EXPECT_EQ (JuceHostTool::unescape (p.at ("text")), utf8 (text));
+		EXPECT_EQ (JuceHostTool::unescape (p.at ("text")), utf16ToUtf8 (text));
 		EXPECT_EQ (p.at ("steps"), std::to_string (info.stepCount == 0 ? 0x7FFFFFFF : info.stepCount + 1));
 		EXPECT_EQ (p.at ("discrete"), info.stepCount == 0 ? "0" : "1");
 		EXPECT_EQ (p.at ("automatable"), (info.flags & ParameterInfo::kCanAutomate) != 0 ? "1" : "0");

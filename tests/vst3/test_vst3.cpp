@@ -15,6 +15,7 @@
 #include "pluginterfaces/vst/ivstunits.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 #include "public.sdk/source/common/memorystream.h"
+#include "public.sdk/source/common/utfconversion.h"
 
 #include <gtest/gtest.h>
 
@@ -35,14 +36,6 @@ const char kClassId[16] = {'\xFF', '\xFF', '\xFF', '\xA8', '\xFF', '\xFF', '\xFF
 const ParamID kPresetsID = 0x70727374;
 const ParamID kBypassID = 0x808;
 const int kNumControls = 10;
-
-std::string toUtf8(const char16* text)
-{
-    std::string s;
-    for (; text && *text; ++text)
-        s += *text < 0x80 ? static_cast<char>(*text) : '?';
-    return s;
-}
 
 // The state stream as it should be: version, eight floats, two indexes, bypass, joystick.
 std::vector<char> makeStream(uint64 version, const std::vector<float>& floats, uint32 dstate, uint32 active,
@@ -232,7 +225,7 @@ TEST_F(Vst3Plugin, BusesAndArrangements)
         ASSERT_EQ(inst.component->getBusCount(c.type, c.dir), 1) << c.name;
         BusInfo info;
         ASSERT_EQ(inst.component->getBusInfo(c.type, c.dir, 0, info), kResultTrue);
-        EXPECT_EQ(toUtf8(info.name), c.name);
+        EXPECT_EQ(utf16ToUtf8(info.name), c.name);
         EXPECT_EQ(info.channelCount, c.channels);
         EXPECT_EQ(info.busType, c.busType);
         EXPECT_EQ(info.flags & BusInfo::kDefaultActive, BusInfo::kDefaultActive);
@@ -334,20 +327,20 @@ TEST_F(Vst3Plugin, ParameterListInItsFixedOrder)
         ParameterInfo info;
         ASSERT_EQ(inst.controller->getParameterInfo(i, info), kResultTrue);
         EXPECT_EQ(info.id, r.id) << i;
-        EXPECT_EQ(toUtf8(info.title), r.title) << i;
-        EXPECT_EQ(toUtf8(info.units), r.units) << i;
+        EXPECT_EQ(utf16ToUtf8(info.title), r.title) << i;
+        EXPECT_EQ(utf16ToUtf8(info.units), r.units) << i;
         EXPECT_EQ(info.stepCount, r.steps) << r.title;
         EXPECT_EQ(info.flags, r.flags) << r.title;
         EXPECT_EQ(info.unitId, 0) << r.title;
         EXPECT_NEAR(info.defaultNormalizedValue, r.def, 1e-12) << r.title;
         String128 text {};
         ASSERT_EQ(inst.controller->getParamStringByValue(r.id, info.defaultNormalizedValue, text), kResultTrue);
-        EXPECT_EQ(toUtf8(text), r.text) << r.title;
+        EXPECT_EQ(utf16ToUtf8(text), r.text) << r.title;
     }
     // List texts follow the value; a value outside 0..1 does not leave the list.
     String128 text {};
     ASSERT_EQ(inst.controller->getParamStringByValue(9, 1.0, text), kResultTrue);
-    EXPECT_EQ(toUtf8(text), "Off");
+    EXPECT_EQ(utf16ToUtf8(text), "Off");
     for (double v : {-3.0, 7.5, 1e300})
         EXPECT_EQ(inst.controller->getParamStringByValue(kPresetsID, v, text), kResultTrue) << v;
     EXPECT_EQ(inst.controller->getParamStringByValue(kPresetsID, std::nan(""), text), kResultFalse);
@@ -365,11 +358,11 @@ TEST_F(Vst3Plugin, UnitsFormATreeWithThePresetList)
     UnitInfo presets;
     ASSERT_EQ(inst.units->getUnitInfo(0, root), kResultTrue);
     ASSERT_EQ(inst.units->getUnitInfo(1, presets), kResultTrue);
-    EXPECT_EQ(toUtf8(root.name), "RootUnit");
+    EXPECT_EQ(utf16ToUtf8(root.name), "RootUnit");
     EXPECT_EQ(root.id, 1);
     EXPECT_EQ(root.parentUnitId, 0);
     EXPECT_EQ(root.programListId, kNoProgramListId);
-    EXPECT_EQ(toUtf8(presets.name), "PresetsUnit");
+    EXPECT_EQ(utf16ToUtf8(presets.name), "PresetsUnit");
     EXPECT_EQ(presets.id, 0);
     EXPECT_EQ(presets.parentUnitId, kNoParentUnitId); // no cycle between the two
     EXPECT_EQ(presets.programListId, static_cast<ProgramListID>(kPresetsID));
@@ -380,15 +373,15 @@ TEST_F(Vst3Plugin, UnitsFormATreeWithThePresetList)
     ProgramListInfo list;
     ASSERT_EQ(inst.units->getProgramListInfo(0, list), kResultOk);
     EXPECT_EQ(list.id, static_cast<ProgramListID>(kPresetsID));
-    EXPECT_EQ(toUtf8(list.name), "Presets");
+    EXPECT_EQ(utf16ToUtf8(list.name), "Presets");
     EXPECT_EQ(list.programCount, 11);
     EXPECT_EQ(inst.units->getProgramListInfo(1, list), kResultFalse);
 
     String128 name {};
     ASSERT_EQ(inst.units->getProgramName(kPresetsID, 10, name), kResultOk);
-    EXPECT_EQ(toUtf8(name), "Automate Me");
+    EXPECT_EQ(utf16ToUtf8(name), "Automate Me");
     ASSERT_EQ(inst.units->getProgramName(kPresetsID, 5, name), kResultOk);
-    EXPECT_EQ(toUtf8(name), "Crude Verb");
+    EXPECT_EQ(utf16ToUtf8(name), "Crude Verb");
     for (int32 index : {-1, 11, 1000, std::numeric_limits<int32>::min()})
         EXPECT_EQ(inst.units->getProgramName(kPresetsID, index, name), kResultFalse) << index;
     EXPECT_EQ(inst.units->getProgramName(1, 0, name), kResultFalse);

@@ -14,6 +14,7 @@
 
 #include "pluginterfaces/base/ustring.h"
 #include "public.sdk/source/common/memorystream.h"
+#include "public.sdk/source/common/utfconversion.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +28,6 @@ using namespace Steinberg::Vst;
 using namespace Steinberg::Vst::Vava2VOR3;
 
 namespace {
-
-std::string toUtf8(const char16* text)
-{
-    std::string s;
-    for (; text && *text; ++text)
-        s += *text < 0x80 ? static_cast<char>(*text) : '#';
-    return s;
-}
 
 struct Call {
     std::string what;
@@ -243,11 +236,11 @@ TEST(Curves, PeakParameterText)
     EXPECT_EQ(p.getNormalized(), 1.0);
     EXPECT_EQ(p.getInfo().defaultNormalizedValue, 0.5);
     const std::pair<double, const char*> cases[] = {
-        {1.0, "0.000"}, {0.5, "-6.021"}, {0.00011, "-79.172"}, {0.0001, "-#"}, {0.0, "-#"}, {std::nan(""), "-#"}};
+        {1.0, "0.000"}, {0.5, "-6.021"}, {0.00011, "-79.172"}, {0.0001, u8"-\u221E"}, {0.0, u8"-\u221E"}, {std::nan(""), u8"-\u221E"}};
     for (const auto& c : cases) {
         String128 text {};
         p.toString(c.first, text);
-        EXPECT_EQ(toUtf8(text), c.second) << c.first;
+        EXPECT_EQ(utf16ToUtf8(text), c.second) << c.first;
     }
     String128 text {};
     p.toString(0.0, text);

@@ -12,6 +12,7 @@
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/vstspeaker.h"
+#include "public.sdk/source/common/utfconversion.h"
 
 #include <algorithm>
 #include <memory>
@@ -22,25 +23,6 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 namespace {
-
-std::string toUtf8(const char16* text)
-{
-    std::string s;
-    for (; text && *text; ++text) {
-        const char16 c = *text;
-        if (c < 0x80) {
-            s += static_cast<char>(c);
-        } else if (c < 0x800) {
-            s += static_cast<char>(0xC0 | (c >> 6));
-            s += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            s += static_cast<char>(0xE0 | (c >> 12));
-            s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return s;
-}
 
 // Effect controls are the automatable parameters other than bypass, program change, read-only
 // ones and the plug-in's own fixed IDs from 0x800 up (MIDI, bypass, buttons, joystick).
@@ -123,14 +105,14 @@ public:
         std::vector<RenderControl> list;
         for (const ParameterInfo& info : m_Controls) {
             RenderControl control;
-            control.name = toUtf8(info.title);
+            control.name = utf16ToUtf8(info.title, str16BufferSize(info.title));
             control.fLow = static_cast<float>(m_pController->normalizedParamToPlain(info.id, 0.0));
             control.fHigh = static_cast<float>(m_pController->normalizedParamToPlain(info.id, 1.0));
             if (info.flags & ParameterInfo::kIsList) {
                 for (int32 k = 0; k <= info.stepCount; ++k) {
                     String128 text {};
                     m_pController->getParamStringByValue(info.id, static_cast<double>(k) / info.stepCount, text);
-                    control.entries.push_back(toUtf8(text));
+                    control.entries.push_back(utf16ToUtf8(text, str16BufferSize(text)));
                 }
             }
             list.push_back(control);
@@ -147,7 +129,7 @@ public:
             String128 text {};
             const double v = m_PresetParam.stepCount > 0 ? static_cast<double>(k) / m_PresetParam.stepCount : 0.0;
             m_pController->getParamStringByValue(m_PresetParam.id, v, text);
-            names.push_back(toUtf8(text));
+            names.push_back(utf16ToUtf8(text, str16BufferSize(text)));
         }
         return names;
     }

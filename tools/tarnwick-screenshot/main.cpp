@@ -8,6 +8,7 @@
 #include "x11host.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "public.sdk/source/common/utfconversion.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,14 +19,6 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 namespace {
-
-std::string toUtf8(const char16* text)
-{
-    std::string s;
-    for (; text && *text; ++text)
-        s += *text < 0x80 ? static_cast<char>(*text) : '?';
-    return s;
-}
 
 int fail(const std::string& message)
 {
@@ -44,7 +37,7 @@ bool choosePreset(IEditController* controller, const std::string& name)
         for (int32 step = 0; step <= info.stepCount; ++step) {
             const ParamValue value = static_cast<double>(step) / info.stepCount;
             String128 text {};
-            if (controller->getParamStringByValue(info.id, value, text) == kResultOk && toUtf8(text) == name) {
+            if (controller->getParamStringByValue(info.id, value, text) == kResultOk && utf16ToUtf8(text, str16BufferSize(text)) == name) {
                 controller->setParamNormalized(info.id, value);
                 return true;
             }

@@ -1,6 +1,8 @@
 #include "public.sdk/source/main/pluginfactory.h"
+#include "public.sdk/source/common/utfconversion.h"
 
 #include <cstring>
+#include <iterator>
 #include <new>
 
 namespace Steinberg {
@@ -21,83 +23,6 @@ void copyTerminated (char8 (&dest)[N], const char8* source)
 	const size_t length = strnlen (source, N - 1);
 	std::memcpy (dest, source, length);
 	std::memset (dest + length, 0, N - length);
-}
-
-// Decodes one UTF-8 sequence at text; answers the code point (U+FFFD for a malformed, overlong
-// or surrogate sequence) and the number of bytes it used (at least one).
-char32_t decodeUtf8 (const unsigned char* text, size_t& used)
-{
-	const unsigned char lead = text[0];
-	size_t length = 1;
-	char32_t cp = lead;
-	char32_t minimum = 0;
-	if (lead >= 0xF0 && lead <= 0xF4)
-	{
-		length = 4;
-		cp = lead & 0x07u;
-		minimum = 0x10000;
-	}
-	else if (lead >= 0xE0 && lead <= 0xEF)
-	{
-		length = 3;
-		cp = lead & 0x0Fu;
-		minimum = 0x800;
-	}
-	else if (lead >= 0xC2 && lead <= 0xDF)
-	{
-		length = 2;
-		cp = lead & 0x1Fu;
-		minimum = 0x80;
-	}
-	else if (lead >= 0x80)
-	{
-		used = 1;
-		return 0xFFFD;
-	}
-	for (size_t i = 1; i < length; ++i)
-	{
-		if ((text[i] & 0xC0u) != 0x80u) // also stops at the terminator
-		{
-			used = i;
-			return 0xFFFD;
-		}
-		cp = (cp << 6) | (text[i] & 0x3Fu);
-	}
-	used = length;
-	if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-		return 0xFFFD;
-	return cp;
-}
-
-// Converts a terminated UTF-8 text into a UTF-16 field of N units, cut at a whole character and
-// always terminated.
-template <size_t N>
-void utf8ToUtf16 (char16 (&dest)[N], const char8* source)
-{
-	const auto* text = reinterpret_cast<const unsigned char*> (source);
-	size_t out = 0;
-	while (*text != 0)
-	{
-		size_t used = 0;
-		const char32_t cp = decodeUtf8 (text, used);
-		text += used;
-		if (cp >= 0x10000)
-		{
-			if (out + 2 > N - 1)
-				break;
-			const char32_t v = cp - 0x10000;
-			dest[out++] = static_cast<char16> (0xD800 + (v >> 10));
-			dest[out++] = static_cast<char16> (0xDC00 + (v & 0x3FF));
-		}
-		else
-		{
-			if (out + 1 > N - 1)
-				break;
-			dest[out++] = static_cast<char16> (cp);
-		}
-	}
-	while (out < N)
-		dest[out++] = 0;
 }
 
 } // namespace
@@ -156,12 +81,12 @@ bool CPluginFactory::registerClass (const PClassInfo2* info, CreateFunction crea
 	std::memcpy (w.cid, entry.info8.cid, sizeof (TUID));
 	w.cardinality = entry.info8.cardinality;
 	copyTerminated (w.category, entry.info8.category);
-	utf8ToUtf16 (w.name, entry.info8.name);
+	utf8ToUtf16 (entry.info8.name, w.name, std::size (w.name));
 	w.classFlags = entry.info8.classFlags;
 	copyTerminated (w.subCategories, entry.info8.subCategories);
-	utf8ToUtf16 (w.vendor, entry.info8.vendor);
-	utf8ToUtf16 (w.version, entry.info8.version);
-	utf8ToUtf16 (w.sdkVersion, entry.info8.sdkVersion);
+	utf8ToUtf16 (entry.info8.vendor, w.vendor, std::size (w.vendor));
+	utf8ToUtf16 (entry.info8.version, w.version, std::size (w.version));
+	utf8ToUtf16 (entry.info8.sdkVersion, w.sdkVersion, std::size (w.sdkVersion));
 
 	entry.createFunc = createFunc;
 	entry.context = context;

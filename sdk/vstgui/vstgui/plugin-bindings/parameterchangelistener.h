@@ -6,6 +6,7 @@
 #include "../lib/controls/coptionmenu.h"
 #include "../lib/controls/ctextlabel.h"
 #include "base/source/fobject.h"
+#include "public.sdk/source/common/utfconversion.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
 #include "public.sdk/source/vst/vstparameters.h"
 #include <algorithm>
@@ -13,10 +14,6 @@
 #include <vector>
 
 namespace VSTGUI {
-
-// UTF-16 (VST 3 strings) to UTF-8 and back.
-std::string utf16ToUtf8 (const Steinberg::Vst::TChar* text);
-void utf8ToUtf16 (const std::string& text, Steinberg::Vst::TChar* out, size_t outSize);
 
 class ParameterChangeListener : public Steinberg::FObject
 {
@@ -141,7 +138,7 @@ protected:
 			Steinberg::Vst::String128 text {};
 			if (editController->getParamStringByValue (getParameterID (), value, text) ==
 			    Steinberg::kResultTrue)
-				label->setText (UTF8String (utf16ToUtf8 (text)));
+				label->setText (UTF8String (Steinberg::utf16ToUtf8 (text, str16BufferSize (text))));
 		}
 		else if (auto* menu = dynamic_cast<COptionMenu*> (c); menu && stepped)
 		{
@@ -150,7 +147,7 @@ protected:
 			{
 				Steinberg::Vst::String128 text {};
 				parameter->toString (parameter->toNormalized (static_cast<double> (i)), text);
-				menu->addEntry (UTF8String (utf16ToUtf8 (text)));
+				menu->addEntry (UTF8String (Steinberg::utf16ToUtf8 (text, str16BufferSize (text))));
 			}
 			menu->setDefaultValue (defaultValue - minValue);
 			menu->setValue (static_cast<float> (parameter->toPlain (value)) - minValue);

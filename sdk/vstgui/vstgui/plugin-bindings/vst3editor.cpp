@@ -2,105 +2,9 @@
 #include "vst3padcontroller.h"
 #include "../lib/controls/ctextedit.h"
 #include "../uidescription/uidescription.h"
+#include "public.sdk/source/common/utfconversion.h"
 
 namespace VSTGUI {
-
-//------------------------------------------------------------------------
-// Text conversion
-//------------------------------------------------------------------------
-std::string utf16ToUtf8 (const Steinberg::Vst::TChar* text)
-{
-	std::string out;
-	if (!text)
-		return out;
-	for (size_t i = 0; text[i]; ++i)
-	{
-		uint32_t c = static_cast<uint16_t> (text[i]);
-		if (c >= 0xD800 && c < 0xDC00 && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-		{
-			c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint16_t> (text[i + 1]) - 0xDC00);
-			++i;
-		}
-		else if (c >= 0xD800 && c < 0xE000)
-			c = 0xFFFD;
-		if (c < 0x80)
-			out += static_cast<char> (c);
-		else if (c < 0x800)
-		{
-			out += static_cast<char> (0xC0 | (c >> 6));
-			out += static_cast<char> (0x80 | (c & 0x3F));
-		}
-		else if (c < 0x10000)
-		{
-			out += static_cast<char> (0xE0 | (c >> 12));
-			out += static_cast<char> (0x80 | ((c >> 6) & 0x3F));
-			out += static_cast<char> (0x80 | (c & 0x3F));
-		}
-		else
-		{
-			out += static_cast<char> (0xF0 | (c >> 18));
-			out += static_cast<char> (0x80 | ((c >> 12) & 0x3F));
-			out += static_cast<char> (0x80 | ((c >> 6) & 0x3F));
-			out += static_cast<char> (0x80 | (c & 0x3F));
-		}
-	}
-	return out;
-}
-
-void utf8ToUtf16 (const std::string& text, Steinberg::Vst::TChar* out, size_t outSize)
-{
-	if (!out || outSize == 0)
-		return;
-	size_t n = 0;
-	auto put = [&] (uint32_t c) {
-		if (c >= 0x10000)
-		{
-			if (n + 2 >= outSize)
-				return false;
-			c -= 0x10000;
-			out[n++] = static_cast<Steinberg::Vst::TChar> (0xD800 + (c >> 10));
-			out[n++] = static_cast<Steinberg::Vst::TChar> (0xDC00 + (c & 0x3FF));
-			return true;
-		}
-		if (n + 1 >= outSize)
-			return false;
-		out[n++] = static_cast<Steinberg::Vst::TChar> (c);
-		return true;
-	};
-	for (size_t i = 0; i < text.size ();)
-	{
-		auto b = static_cast<unsigned char> (text[i]);
-		uint32_t c = 0xFFFD;
-		size_t len = 1;
-		if (b < 0x80)
-			c = b;
-		else if ((b & 0xE0) == 0xC0)
-			len = 2, c = b & 0x1F;
-		else if ((b & 0xF0) == 0xE0)
-			len = 3, c = b & 0x0F;
-		else if ((b & 0xF8) == 0xF0)
-			len = 4, c = b & 0x07;
-		if (i + len > text.size ())
-			len = text.size () - i, c = 0xFFFD;
-		for (size_t k = 1; k < len && c != 0xFFFD; ++k)
-		{
-			auto cb = static_cast<unsigned char> (text[i + k]);
-			if ((cb & 0xC0) != 0x80)
-			{
-				c = 0xFFFD;
-				len = k;
-				break;
-			}
-			c = (c << 6) | (cb & 0x3F);
-		}
-		if (b >= 0x80 && (b & 0xC0) == 0x80)
-			c = 0xFFFD;
-		if (!put (c))
-			break;
-		i += len;
-	}
-	out[n] = 0;
-}
 
 //------------------------------------------------------------------------
 // VST3Editor
@@ -300,7 +204,7 @@ void VST3Editor::valueChanged (CControl* pControl)
 	if (auto* textEdit = dynamic_cast<CTextEdit*> (pControl); textEdit && pcl->getParameter ())
 	{
 		Steinberg::Vst::String128 text {};
-		utf8ToUtf16 (textEdit->getText ().getString (), text, 128);
+		Steinberg::utf8ToUtf16 (textEdit->getText ().getString ().c_str (), text, str16BufferSize (text));
 		if (getController ()->getParamValueByString (pcl->getParameterID (), text, value) != Steinberg::kResultOk)
 		{
 			// Not a value: show the parameter's own again.

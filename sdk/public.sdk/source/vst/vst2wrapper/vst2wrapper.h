@@ -16,7 +16,7 @@
 // (the dispatcher and the answers it gives from what was set up), vst2wrapperparameters.cpp,
 // vst2wrapperchunks.cpp (programs and chunks), vst2wrapperhost.cpp (IHostApplication and
 // IComponentHandler), vst2wrapperaudio.cpp (suspend, resume and processing), vst2editorwrapper.cpp
-// (Vst2EditorWrapper); vst2processdata.h and vst2wrappertext.h are their private headers.
+// (Vst2EditorWrapper); vst2processdata.h is their private header.
 //
 // The exported entry points (VSTPluginMain and main) live in vst2wrappermain.cpp, which must be
 // compiled into the plug-in's shared object; they call Vst2PluginMain below.

@@ -2,9 +2,9 @@
 // plug-in's state stream in the wrapper's own format, with the changes still waiting for the
 // processor).
 #include "vst2processdata.h"
-#include "vst2wrappertext.h"
 
 #include "public.sdk/source/common/memorystream.h"
+#include "public.sdk/source/common/utfconversion.h"
 #include "pluginterfaces/base/smartpointer.h"
 
 #include <algorithm>
@@ -103,7 +103,7 @@ bool Vst2Wrapper::getProgramNameIndexed (VstInt32, VstInt32 index, char* text)
 	}
 	if (!found)
 		return false;
-	toUtf8 (name, text, kVstProgramNameLen);
+	utf16ToUtf8 (name, text, kVstProgramNameLen + 1, str16BufferSize (String128));
 	return true;
 }
 

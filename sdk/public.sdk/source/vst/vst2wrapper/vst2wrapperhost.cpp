@@ -2,8 +2,8 @@
 // makes messages; IComponentHandler turns the plug-in's own edits (its editor) into the host's
 // automation and its restart requests into the host's updates.
 #include "vst2wrapper.h"
-#include "vst2wrappertext.h"
 
+#include "public.sdk/source/common/utfconversion.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 
 #include <algorithm>
@@ -20,13 +20,9 @@ tresult PLUGIN_API Vst2Wrapper::getName (String128 name)
 	if (name == nullptr)
 		return kInvalidArgument;
 	char product[kTextBufferSize] = {};
-	if (getHostProductString (product) && product[0] != 0)
-	{
-		product[kVstProductTextLen] = 0;
-		toUtf16 (product, name);
-	}
-	else
-		asciiToUtf16 ("VST 2.4 host", name);
+	const bool named = getHostProductString (product) && product[0] != 0;
+	product[kVstProductTextLen] = 0;
+	utf8ToUtf16 (named ? product : "VST 2.4 host", name, str16BufferSize (String128));
 	return kResultOk;
 }
 

@@ -2,7 +2,8 @@
 // (the next block) and for the controller (the UI thread); names, units, displays and properties
 // come from the controller.
 #include "vst2wrapper.h"
-#include "vst2wrappertext.h"
+
+#include "public.sdk/source/common/utfconversion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,7 +131,7 @@ void Vst2Wrapper::getParameterLabel (VstInt32 index, char* label)
 {
 	ParameterInfo info;
 	if (parameterInfo (index, info))
-		toUtf8 (info.units, label, kVstParamTextLen);
+		utf16ToUtf8 (info.units, label, kVstParamTextLen + 1, str16BufferSize (String128));
 	else
 		label[0] = 0;
 }
@@ -143,14 +144,14 @@ void Vst2Wrapper::getParameterDisplay (VstInt32 index, char* text)
 	const ParamID id = parameterIds[static_cast<size_t> (index)];
 	String128 display {};
 	if (controller->getParamStringByValue (id, parameterValue (index), display) == kResultOk)
-		toUtf8 (display, text, kVstParamTextLen);
+		utf16ToUtf8 (display, text, kVstParamTextLen + 1, str16BufferSize (String128));
 }
 
 void Vst2Wrapper::getParameterName (VstInt32 index, char* text)
 {
 	ParameterInfo info;
 	if (parameterInfo (index, info))
-		toUtf8 (info.title, text, kVstParamNameLen);
+		utf16ToUtf8 (info.title, text, kVstParamNameLen + 1, str16BufferSize (String128));
 	else
 		text[0] = 0;
 }
@@ -162,8 +163,9 @@ bool Vst2Wrapper::getParameterProperties (VstInt32 index, VstParameterProperties
 		return false;
 	std::memset (p, 0, sizeof (*p));
 	// The full name lives here; the 8-character name the host asks for first is often cut.
-	toUtf8 (info.title, p->label, sizeof (p->label) - 1);
-	toUtf8 (info.shortTitle[0] != 0 ? info.shortTitle : info.title, p->shortLabel, sizeof (p->shortLabel) - 1);
+	utf16ToUtf8 (info.title, p->label, sizeof (p->label), str16BufferSize (String128));
+	utf16ToUtf8 (info.shortTitle[0] != 0 ? info.shortTitle : info.title, p->shortLabel, sizeof (p->shortLabel),
+	             str16BufferSize (String128));
 	if (info.stepCount == 1)
 		p->flags |= kVstParameterIsSwitch;
 	if (info.stepCount > 0)
@@ -189,7 +191,7 @@ bool Vst2Wrapper::string2parameter (VstInt32 index, char* text)
 	if (!isParameterIndex (index) || text == nullptr)
 		return false;
 	String128 wide {};
-	toUtf16 (text, wide);
+	utf8ToUtf16 (text, wide, str16BufferSize (String128));
 	ParamValue value = 0.0;
 	if (controller->getParamValueByString (parameterIds[static_cast<size_t> (index)], wide, value) != kResultOk ||
 	    !std::isfinite (value))

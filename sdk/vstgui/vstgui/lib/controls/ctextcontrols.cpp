@@ -3,6 +3,7 @@
 #include "ctextlabel.h"
 #include "../cdrawcontext.h"
 #include "../cframe.h"
+#include "public.sdk/source/common/utfconversion.h"
 #include <algorithm>
 #include <cmath>
 
@@ -104,26 +105,6 @@ size_t nextCharacter (const std::string& s, size_t at)
 	while (at < s.size () && isContinuationByte (s[at]))
 		++at;
 	return at;
-}
-
-// A character of the Basic Multilingual Plane in UTF-8 (empty for a surrogate).
-std::string toUtf8 (uint32_t c)
-{
-	std::string out;
-	if (c < 0x80)
-		out += static_cast<char> (c);
-	else if (c < 0x800)
-	{
-		out += static_cast<char> (0xC0 | (c >> 6));
-		out += static_cast<char> (0x80 | (c & 0x3F));
-	}
-	else if (c < 0x10000 && (c < 0xD800 || c >= 0xE000))
-	{
-		out += static_cast<char> (0xE0 | (c >> 12));
-		out += static_cast<char> (0x80 | ((c >> 6) & 0x3F));
-		out += static_cast<char> (0x80 | (c & 0x3F));
-	}
-	return out;
 }
 
 } // namespace
@@ -255,10 +236,12 @@ int32_t CTextEdit::onKeyDown (VstKeyCode& keyCode)
 		return -1;
 	if (keyCode.character < 0x20 || keyCode.character == 0x7F)
 		return -1;
-	std::string utf8 = toUtf8 (static_cast<uint32_t> (keyCode.character));
-	if (utf8.empty ())
+	// Typed text is one character of the Basic Multilingual Plane, never a surrogate.
+	const auto c = static_cast<uint32_t> (keyCode.character);
+	if (c >= 0x10000 || (c >= 0xD800 && c < 0xE000))
 		return -1;
-	insert (utf8);
+	Steinberg::char8 bytes[4];
+	insert (std::string (bytes, Steinberg::encodeUtf8 (c, bytes)));
 	return 1;
 }
 
