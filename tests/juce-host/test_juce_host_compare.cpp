@@ -1,8 +1,8 @@
 // Two hosts, one plug-in: what tarnwick-juce-host (JUCE's VST 3 hosting) reports about a bundle
 // is checked against what our own test host reads from the same module through the VST 3
 // interfaces: the class description, every parameter, the state bytes, and the rendered audio.
-// The comparison knows nothing about the plug-in, so it runs on the probe plug-in today and on the
-// real plug-in once that is built. COMPARE_MODULE names the module: <bundle>/Contents/<arch>/X.so.
+// The comparison knows nothing about the plug-in, so it runs on the test plug-in and on Tarnwick.
+// COMPARE_MODULE names the module: <bundle>/Contents/<arch>/X.so.
 #include "jucehosttool.h"
 #include "vst3testhost.h"
 #include "wavio.h"
