@@ -66,10 +66,11 @@ struct World {
 };
 World& world();
 
-// Counts its calls; optionally unregisters itself from inside one.
-class TimerHandler : public Linux::ITimerHandler {
+// A run loop handler of the view's: counts its calls and optionally unregisters itself from
+// inside one. The view owns it, so it counts no references.
+template <class Interface>
+class Handler : public Interface {
 public:
-    void PLUGIN_API onTimer() override;
     tresult PLUGIN_API queryInterface(const TUID, void** obj) override
     {
         *obj = nullptr;
@@ -81,18 +82,14 @@ public:
     Linux::IRunLoop* unregisterFrom = nullptr;
 };
 
-class EventHandler : public Linux::IEventHandler {
+class TimerHandler : public Handler<Linux::ITimerHandler> {
+public:
+    void PLUGIN_API onTimer() override;
+};
+
+class EventHandler : public Handler<Linux::IEventHandler> {
 public:
     void PLUGIN_API onFDIsSet(Linux::FileDescriptor fd) override;
-    tresult PLUGIN_API queryInterface(const TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-    int calls = 0;
-    Linux::IRunLoop* unregisterFrom = nullptr;
 };
 
 class View : public IPlugView {
