@@ -151,7 +151,7 @@ TEST_F (SdkStandins, FactoryDescribesItsClassesInAllThreeForms)
 	EXPECT_STREQ (c2.subCategories, "Fx|Delay");
 	EXPECT_STREQ (c2.vendor, "Test Maker");
 	EXPECT_STREQ (c2.version, "2.3.4.15");
-	EXPECT_STREQ (c2.sdkVersion, "VST 3.6.8");
+	EXPECT_STREQ (c2.sdkVersion, "");
 	EXPECT_EQ (c2.classFlags, 0u);
 
 	PClassInfoW cw;
@@ -162,7 +162,7 @@ TEST_F (SdkStandins, FactoryDescribesItsClassesInAllThreeForms)
 	EXPECT_EQ (toU16 (cw.name), u"Test Effect");
 	EXPECT_EQ (toU16 (cw.vendor), u"Test Maker");
 	EXPECT_EQ (toU16 (cw.version), u"2.3.4.15");
-	EXPECT_EQ (toU16 (cw.sdkVersion), u"VST 3.6.8");
+	EXPECT_EQ (toU16 (cw.sdkVersion), u"");
 	EXPECT_STREQ (cw.subCategories, "Fx|Delay");
 }
 

@@ -17,7 +17,7 @@ constexpr char kName[] = "Test Effect";
 constexpr char kClassVendor[] = "Test Maker"; // the class's own vendor, beside the factory's
 constexpr char kSubCategories[] = "Fx|Delay";
 constexpr char kVersion[] = "2.3.4.15";
-constexpr char kSdkVersion[] = "VST 3.6.8";
+constexpr char kSdkVersion[] = ""; // an empty text, as a class may give
 
 // Class 1, a component controller class whose creation throws std::bad_alloc. Its UTF-8 name,
 // "Ünïcode 𝄞 " followed by enough 'x', overflows the 64-byte name field.
