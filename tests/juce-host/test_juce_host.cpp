@@ -1,12 +1,10 @@
 // tarnwick-juce-host as a user and a test see it: its arguments, its errors for every kind of bad
-// bundle, and, through the probe plug-in (whose output and state are known by hand), what it scans,
+// bundle, and, through the test plug-in (whose output and state are known by hand), what it scans,
 // lists, renders and round-trips. Every run has no display.
 #include "jucehosttool.h"
 #include "wavio.h"
 
-#ifdef PROBE_BUNDLE
-#include "probeids.h"
-#endif
+#include "testpluginids.h"
 
 #include <gtest/gtest.h>
 
@@ -147,10 +145,8 @@ TEST (JuceHostBundles, EachKindOfBadBundleGetsItsOwnErrorFromEveryCommand)
 	    {"module is no shared object", scratch.path ("Garbage.vst3"), {}, "cannot load the module: "},
 	    {"module without factory", NOFACTORY_BUNDLE, {}, "NoFactory.so does not export GetPluginFactory"},
 	};
-#ifdef PROBE_BUNDLE
-	cases.push_back ({"module entry fails", PROBE_BUNDLE, {std::string (ProbeIds::kFailInitEnv) + "=1"}, "no audio effect found"});
-	cases.push_back ({"creating the effect throws", PROBE_BUNDLE, {std::string (ProbeIds::kThrowEnv) + "=1"}, "error: "});
-#endif
+	cases.push_back ({"module entry fails", TEST_PLUGIN_BUNDLE, {std::string (TestPlugin::kFailInitEnv) + "=1"}, "no audio effect found"});
+	cases.push_back ({"creating the effect throws", TEST_PLUGIN_BUNDLE, {std::string (TestPlugin::kThrowEnv) + "=1"}, "error: "});
 
 	const std::string out = scratch.path ("out.wav");
 	for (const auto& c : cases)
@@ -201,7 +197,6 @@ TEST (JuceHostRender, ReportsFilesItCannotReadOrWriteBeforeLoadingAnything)
 	}
 }
 
-#ifdef PROBE_BUNDLE
 
 namespace {
 
@@ -229,11 +224,12 @@ std::string deprecatedUidOf (const uint32_t (&words)[4])
 	return text;
 }
 
-// The probe's state stream: int32 version, then gain, mode and bypass as little-endian doubles.
-std::string probeStateHex (double gain, double mode, double bypass)
+// The test plug-in's state stream: int32 version, then gain, mode and bypass as little-endian
+// doubles.
+std::string stateHex (double gain, double mode, double bypass)
 {
 	std::vector<uint8_t> bytes;
-	const int32_t version = ProbeIds::kStateVersion;
+	const int32_t version = TestPlugin::kStateVersion;
 	for (int i = 0; i < 4; ++i)
 		bytes.push_back (static_cast<uint8_t> (static_cast<uint32_t> (version) >> (8 * i)));
 	for (double d : {gain, mode, bypass})
@@ -263,34 +259,34 @@ DecodedAudio readOutput (const std::string& path)
 
 } // namespace
 
-TEST (JuceHostProbe, ScanDescribesTheClassTheFactoryRegisters)
+TEST (JuceHostTestPlugin, ScanDescribesTheClassTheFactoryRegisters)
 {
-	const CRun r = run ({"scan", PROBE_BUNDLE});
+	const CRun r = run ({"scan", TEST_PLUGIN_BUNDLE});
 	ASSERT_TRUE (r.exitedWith (kExitOk)) << r.describe ();
 	const std::vector<std::pair<std::string, std::string>> expected = {
 	    {"plugins", "1"},
 	    {"index", "0"},
-	    {"name", ProbeIds::kName},
-	    {"descriptive_name", ProbeIds::kName},
-	    {"manufacturer", ProbeIds::kVendor},
-	    {"version", ProbeIds::kVersion},
-	    {"category", ProbeIds::kSubCategories},
+	    {"name", TestPlugin::kName},
+	    {"descriptive_name", TestPlugin::kName},
+	    {"manufacturer", TestPlugin::kVendor},
+	    {"version", TestPlugin::kVersion},
+	    {"category", TestPlugin::kSubCategories},
 	    {"format", "VST3"},
-	    {"file", PROBE_BUNDLE},
-	    {"unique_id", uniqueIdOf (ProbeIds::kCidWords)},
-	    {"deprecated_uid", deprecatedUidOf (ProbeIds::kCidWords)},
+	    {"file", TEST_PLUGIN_BUNDLE},
+	    {"unique_id", uniqueIdOf (TestPlugin::kCidWords)},
+	    {"deprecated_uid", deprecatedUidOf (TestPlugin::kCidWords)},
 	    {"identifier", keyValue (r.m_sOut, "identifier")}, // JUCE's own composition, not ours to fix
 	    {"is_instrument", "no"},
 	    {"num_input_channels", "2"},
 	    {"num_output_channels", "2"},
 	};
 	EXPECT_EQ (JuceHostTool::keyLines (r.m_sOut), expected);
-	EXPECT_TRUE (contains (keyValue (r.m_sOut, "identifier"), ProbeIds::kName));
+	EXPECT_TRUE (contains (keyValue (r.m_sOut, "identifier"), TestPlugin::kName));
 }
 
-TEST (JuceHostProbe, ParamsListsEveryParameterAsTheControllerDescribesIt)
+TEST (JuceHostTestPlugin, ParamsListsEveryParameterAsTheControllerDescribesIt)
 {
-	const CRun r = run ({"params", PROBE_BUNDLE});
+	const CRun r = run ({"params", TEST_PLUGIN_BUNDLE});
 	ASSERT_TRUE (r.exitedWith (kExitOk)) << r.describe ();
 	const auto table = JuceHostTool::parseTable (r.m_sOut);
 	EXPECT_EQ (table.m_Header, (std::vector<std::string> {"index", "id", "name", "label", "default", "value", "text", "steps",
@@ -298,15 +294,15 @@ TEST (JuceHostProbe, ParamsListsEveryParameterAsTheControllerDescribesIt)
 	// Continuous parameters have JUCE's default step count; a list of n entries has n steps; the
 	// program list's parameter sits in its unit, 1.
 	const std::vector<std::vector<std::string>> expected = {
-	    {"0", "0", "Gain", "lin", "0.5", "0.5", "0.5000", "2147483647", "1", "0", "0", "0", "-"},
-	    {"1", "1", "Mode", "", "0", "0", "Normal", "2", "1", "1", "0", "0", "-"},
-	    {"2", "2", "Bypass", "", "0", "0", "Off", "2", "1", "1", "0", "1", "-"},
-	    {"3", "100", "Programs", "", "0", "0", "Unity", "3", "1", "1", "0", "0", "1"},
+	    {"0", "100", "Gain", "lin", "0.5", "0.5", "0.5000", "2147483647", "1", "0", "0", "0", "-"},
+	    {"1", "7", "Mode", "", "0", "0", "Normal", "2", "1", "1", "0", "0", "-"},
+	    {"2", "50", "Bypass", "", "0", "0", "Off", "2", "1", "1", "0", "1", "-"},
+	    {"3", "900", "Programs", "", "0", "0", "Unity", "3", "1", "1", "0", "0", "1"},
 	};
 	EXPECT_EQ (table.m_Rows, expected);
 }
 
-TEST (JuceHostProbe, RenderAppliesProgramThenParametersFromTheFirstFrame)
+TEST (JuceHostTestPlugin, RenderAppliesProgramThenParametersFromTheFirstFrame)
 {
 	CScratch scratch;
 	const std::string out = scratch.path ("impulse.wav");
@@ -328,7 +324,7 @@ TEST (JuceHostProbe, RenderAppliesProgramThenParametersFromTheFirstFrame)
 	};
 	for (const auto& c : cases)
 	{
-		std::vector<std::string> args = {"render", PROBE_BUNDLE, "--out", out, "--impulse", "--rate", "1000",
+		std::vector<std::string> args = {"render", TEST_PLUGIN_BUNDLE, "--out", out, "--impulse", "--rate", "1000",
 		                                 "--seconds", "0.01", "--block", "4"};
 		args.insert (args.end (), c.settings.begin (), c.settings.end ());
 		SCOPED_TRACE (joined (c.settings));
@@ -339,7 +335,7 @@ TEST (JuceHostProbe, RenderAppliesProgramThenParametersFromTheFirstFrame)
 		EXPECT_EQ (keyValue (r.m_sOut, "block"), "4");
 		EXPECT_EQ (keyValue (r.m_sOut, "frames"), "10");
 		EXPECT_EQ (keyValue (r.m_sOut, "latency_samples"), "0");
-		EXPECT_EQ (keyValue (r.m_sOut, "tail_seconds"), "0");
+		EXPECT_EQ (keyValue (r.m_sOut, "tail_seconds"), "1"); // the test plug-in's tail: one second
 		EXPECT_EQ (keyValue (r.m_sOut, "non_finite_samples"), "0");
 
 		const auto audio = readOutput (out);
@@ -350,7 +346,7 @@ TEST (JuceHostProbe, RenderAppliesProgramThenParametersFromTheFirstFrame)
 	}
 }
 
-TEST (JuceHostProbe, RenderRunsAnInputFileThroughInBlocksAndPadsWithSilence)
+TEST (JuceHostTestPlugin, RenderRunsAnInputFileThroughInBlocksAndPadsWithSilence)
 {
 	CScratch scratch;
 	const std::string in = scratch.path ("in.wav");
@@ -387,7 +383,7 @@ TEST (JuceHostProbe, RenderRunsAnInputFileThroughInBlocksAndPadsWithSilence)
 			ASSERT_TRUE (writer.write (pointers.data (), static_cast<size_t> (c.frames), error)) << error;
 			ASSERT_TRUE (writer.finish (error)) << error;
 		}
-		std::vector<std::string> args = {"render", PROBE_BUNDLE, "--out", out, "--in", in, "--block", c.block, "--param", "Gain=0.5"};
+		std::vector<std::string> args = {"render", TEST_PLUGIN_BUNDLE, "--out", out, "--in", in, "--block", c.block, "--param", "Gain=0.5"};
 		if (c.seconds != nullptr)
 			args.insert (args.end (), {"--seconds", c.seconds});
 		const CRun r = run (args);
@@ -404,7 +400,7 @@ TEST (JuceHostProbe, RenderRunsAnInputFileThroughInBlocksAndPadsWithSilence)
 	}
 }
 
-TEST (JuceHostProbe, RenderRefusesSettingsThePlugInOrTheInputCannotTake)
+TEST (JuceHostTestPlugin, RenderRefusesSettingsThePlugInOrTheInputCannotTake)
 {
 	CScratch scratch;
 	const std::string out = scratch.path ("out.wav");
@@ -435,7 +431,7 @@ TEST (JuceHostProbe, RenderRefusesSettingsThePlugInOrTheInputCannotTake)
 	for (const auto& c : cases)
 	{
 		SCOPED_TRACE (joined (c.settings));
-		std::vector<std::string> args = {"render", PROBE_BUNDLE, "--out", out};
+		std::vector<std::string> args = {"render", TEST_PLUGIN_BUNDLE, "--out", out};
 		args.insert (args.end (), c.settings.begin (), c.settings.end ());
 		const CRun r = run (args);
 		EXPECT_TRUE (r.exitedWith (c.exitCode)) << r.describe ();
@@ -445,7 +441,7 @@ TEST (JuceHostProbe, RenderRefusesSettingsThePlugInOrTheInputCannotTake)
 	}
 }
 
-TEST (JuceHostProbe, StateRoundTripsThePlugInsOwnBytes)
+TEST (JuceHostTestPlugin, StateRoundTripsThePlugInsOwnBytes)
 {
 	struct Case
 	{
@@ -453,21 +449,21 @@ TEST (JuceHostProbe, StateRoundTripsThePlugInsOwnBytes)
 		std::string componentHex;
 	};
 	const std::vector<Case> cases = {
-	    {{}, probeStateHex (0.5, 0.0, 0.0)},
-	    {{"--param", "Gain=0.25", "--param", "Mode=1"}, probeStateHex (0.25, 1.0, 0.0)},
-	    {{"--param", "Bypass=1", "--rate", "96000", "--block", "64"}, probeStateHex (0.5, 0.0, 1.0)},
+	    {{}, stateHex (0.5, 0.0, 0.0)},
+	    {{"--param", "Gain=0.25", "--param", "Mode=1"}, stateHex (0.25, 1.0, 0.0)},
+	    {{"--param", "Bypass=1", "--rate", "96000", "--block", "64"}, stateHex (0.5, 0.0, 1.0)},
 	};
 	for (const auto& c : cases)
 	{
 		SCOPED_TRACE (joined (c.settings));
-		std::vector<std::string> args = {"state", PROBE_BUNDLE};
+		std::vector<std::string> args = {"state", TEST_PLUGIN_BUNDLE};
 		args.insert (args.end (), c.settings.begin (), c.settings.end ());
 		const CRun r = run (args);
 		EXPECT_TRUE (r.exitedWith (kExitOk)) << r.describe ();
 		EXPECT_NE (keyValue (r.m_sOut, "state_size"), "0");
 		EXPECT_FALSE (keyValue (r.m_sOut, "state_base64").empty ());
 		// A single-component effect answers both faces with the same bytes.
-		EXPECT_EQ (keyValue (r.m_sOut, "component_state_size"), "28");
+		EXPECT_EQ (keyValue (r.m_sOut, "component_state_size"), std::to_string (TestPlugin::kStateSize));
 		EXPECT_EQ (keyValue (r.m_sOut, "component_state_hex"), c.componentHex);
 		EXPECT_EQ (keyValue (r.m_sOut, "controller_state_hex"), c.componentHex);
 		EXPECT_EQ (keyValue (r.m_sOut, "restored_state_identical"), "yes");
@@ -477,29 +473,29 @@ TEST (JuceHostProbe, StateRoundTripsThePlugInsOwnBytes)
 	}
 }
 
-TEST (JuceHostProbe, StateReportsWhatDoesNotComeBackAndFails)
+TEST (JuceHostTestPlugin, StateReportsWhatDoesNotComeBackAndFails)
 {
-	// The probe's state does not carry the program, so a chosen program is lost on restore.
-	const CRun program = run ({"state", PROBE_BUNDLE, "--program", "2"});
+	// The test plug-in's state does not carry the program, so a chosen program is lost on restore.
+	const CRun program = run ({"state", TEST_PLUGIN_BUNDLE, "--program", "2"});
 	EXPECT_TRUE (program.exitedWith (kExitCheckFailed)) << program.describe ();
-	EXPECT_EQ (keyValue (program.m_sOut, "component_state_hex"), probeStateHex (0.125, 0.0, 0.0));
+	EXPECT_EQ (keyValue (program.m_sOut, "component_state_hex"), stateHex (0.125, 0.0, 0.0));
 	EXPECT_EQ (keyValue (program.m_sOut, "restored_state_identical"), "yes");
 	EXPECT_EQ (keyValue (program.m_sOut, "restored_params_match"), "no");
-	EXPECT_EQ (keyValues (program.m_sOut, "param_mismatch"), (std::vector<std::string> {"3\t100\t1\t0"}));
+	EXPECT_EQ (keyValues (program.m_sOut, "param_mismatch"), (std::vector<std::string> {"3\t900\t1\t0"}));
 
 	// A plug-in that accepts a state and ignores it.
 	const CRun forgetful =
-	    run ({"state", PROBE_BUNDLE, "--param", "Gain=0.25"}, {std::string (ProbeIds::kForgetStateEnv) + "=1"});
+	    run ({"state", TEST_PLUGIN_BUNDLE, "--param", "Gain=0.25"}, {std::string (TestPlugin::kForgetStateEnv) + "=1"});
 	EXPECT_TRUE (forgetful.exitedWith (kExitCheckFailed)) << forgetful.describe ();
 	EXPECT_EQ (keyValue (forgetful.m_sOut, "restored_state_identical"), "no");
 	EXPECT_EQ (keyValue (forgetful.m_sOut, "restored_params_match"), "no");
-	EXPECT_EQ (keyValues (forgetful.m_sOut, "param_mismatch"), (std::vector<std::string> {"0\t0\t0.25\t0.5"}));
+	EXPECT_EQ (keyValues (forgetful.m_sOut, "param_mismatch"), (std::vector<std::string> {"0\t100\t0.25\t0.5"}));
 	EXPECT_EQ (keyValue (forgetful.m_sOut, "processed_state_identical"), "no");
 }
 
-TEST (JuceHostProbe, ACrashIsReportedAndStillEndsTheProcessWithItsSignal)
+TEST (JuceHostTestPlugin, ACrashIsReportedAndStillEndsTheProcessWithItsSignal)
 {
-	const CRun r = run ({"scan", PROBE_BUNDLE}, {std::string (ProbeIds::kCrashEnv) + "=1"});
+	const CRun r = run ({"scan", TEST_PLUGIN_BUNDLE}, {std::string (TestPlugin::kCrashEnv) + "=1"});
 	if (contains (r.m_sErr, "Sanitizer"))
 	{
 		// Under a sanitizer its own handler reports the crash; the tool leaves it in place.
@@ -511,4 +507,3 @@ TEST (JuceHostProbe, ACrashIsReportedAndStillEndsTheProcessWithItsSignal)
 	    << r.m_sErr;
 }
 
-#endif // PROBE_BUNDLE

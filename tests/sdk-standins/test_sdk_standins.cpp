@@ -1,6 +1,6 @@
 // The SDK stand-ins (SingleComponentEffect, CPluginFactory, the Linux module entry) and the test
-// host, driven through a dummy effect that is built into a bundle and loaded as a host loads it.
-#include "dummyids.h"
+// host, driven through the test plug-in, built into a bundle and loaded as a host loads it.
+#include "testpluginids.h"
 #include "vst3testhost.h"
 
 #include "pluginterfaces/base/ustring.h"
@@ -38,6 +38,14 @@ std::u16string toU16 (const char16* text)
 	return std::u16string (reinterpret_cast<const char16_t*> (text));
 }
 
+FUID fuid (const uint32_t (&words)[4])
+{
+	return FUID (words[0], words[1], words[2], words[3]);
+}
+
+const FUID kEffectCid = fuid (TestPlugin::kCidWords);
+const FUID kThrowingCid = fuid (TestPlugin::kThrowingCidWords);
+
 struct ModuleInfo
 {
 	std::string path;
@@ -46,7 +54,7 @@ struct ModuleInfo
 	int64 deinits = -1;
 };
 
-// Asks the dummy effect, through a host message made as a plug-in makes one, what the module
+// Asks the test plug-in, through a host message made as a plug-in makes one, what the module
 // entry recorded.
 ModuleInfo queryModuleInfo (FUnknown* effect, TestHost::CHostContext& host)
 {
@@ -60,7 +68,7 @@ ModuleInfo queryModuleInfo (FUnknown* effect, TestHost::CHostContext& host)
 			return info;
 		message = owned (static_cast<IMessage*> (obj));
 	}
-	message->setMessageID (DummyIds::kModuleInfoMessage);
+	message->setMessageID (TestPlugin::kModuleInfoMessage);
 	FUnknownPtr<IConnectionPoint> connection (effect);
 	if (!connection || connection->notify (message) != kResultOk)
 		return info;
@@ -80,12 +88,12 @@ class SdkStandins : public ::testing::Test
 protected:
 	void SetUp () override
 	{
-		ASSERT_TRUE (module.load (DUMMY_BUNDLE)) << module.error ();
+		ASSERT_TRUE (module.load (TEST_PLUGIN_BUNDLE)) << module.error ();
 	}
 
 	IPtr<IComponent> createEffect ()
 	{
-		return module.create<IComponent> (DummyIds::kEffectCid.toTUID ());
+		return module.create<IComponent> (kEffectCid.toTUID ());
 	}
 
 	// An initialised effect, released (and terminated) before the module goes.
@@ -118,7 +126,7 @@ TEST_F (SdkStandins, FactoryDescribesItsClassesInAllThreeForms)
 	IPluginFactory* factory = module.factory ();
 	PFactoryInfo fi;
 	ASSERT_EQ (factory->getFactoryInfo (&fi), kResultOk);
-	EXPECT_STREQ (fi.vendor, "Dummy Vendor");
+	EXPECT_STREQ (fi.vendor, "Tarnwick Tests");
 	EXPECT_STREQ (fi.url, "https://example.invalid");
 	EXPECT_STREQ (fi.email, "");
 	EXPECT_EQ (fi.flags, 16);
@@ -126,24 +134,24 @@ TEST_F (SdkStandins, FactoryDescribesItsClassesInAllThreeForms)
 	// The duplicate registration of the effect's class ID was refused.
 	ASSERT_EQ (factory->countClasses (), 2);
 
-	const unsigned char effectCid[16] = {0x5A, 0x1E, 0x77, 0x01, 0x0B, 0x2C, 0x4D, 0x3E,
-	                                     0x9F, 0x8A, 0x7B, 0x6C, 0x5D, 0x4E, 0x3F, 0x21};
+	const unsigned char effectCid[16] = {0x7A, 0x3B, 0x1C, 0x01, 0x2D, 0x4E, 0x5F, 0x60,
+	                                     0x71, 0x82, 0x93, 0x04, 0xA5, 0xB6, 0xC7, 0xD8};
 	PClassInfo ci;
 	ASSERT_EQ (factory->getClassInfo (0, &ci), kResultOk);
 	EXPECT_EQ (std::memcmp (ci.cid, effectCid, 16), 0);
 	EXPECT_EQ (ci.cardinality, 0x7FFFFFFF);
 	EXPECT_STREQ (ci.category, "Audio Module Class");
-	EXPECT_STREQ (ci.name, "Dummy Effect");
+	EXPECT_STREQ (ci.name, "Test Effect");
 
 	FUnknownPtr<IPluginFactory3> factory3 (factory);
 	ASSERT_TRUE (factory3);
 	PClassInfo2 c2;
 	ASSERT_EQ (factory3->getClassInfo2 (0, &c2), kResultOk);
 	EXPECT_EQ (std::memcmp (c2.cid, effectCid, 16), 0);
-	EXPECT_STREQ (c2.subCategories, "Fx");
-	EXPECT_STREQ (c2.vendor, "");
-	EXPECT_STREQ (c2.version, "1.0.0.0");
-	EXPECT_STREQ (c2.sdkVersion, "VST 3.6.8");
+	EXPECT_STREQ (c2.subCategories, "Fx|Delay");
+	EXPECT_STREQ (c2.vendor, "Test Maker");
+	EXPECT_STREQ (c2.version, "2.3.4.15");
+	EXPECT_STREQ (c2.sdkVersion, "");
 	EXPECT_EQ (c2.classFlags, 0u);
 
 	PClassInfoW cw;
@@ -151,11 +159,11 @@ TEST_F (SdkStandins, FactoryDescribesItsClassesInAllThreeForms)
 	EXPECT_EQ (std::memcmp (cw.cid, effectCid, 16), 0);
 	EXPECT_EQ (cw.cardinality, 0x7FFFFFFF);
 	EXPECT_STREQ (cw.category, "Audio Module Class");
-	EXPECT_EQ (toU16 (cw.name), u"Dummy Effect");
-	EXPECT_EQ (toU16 (cw.vendor), u"");
-	EXPECT_EQ (toU16 (cw.version), u"1.0.0.0");
-	EXPECT_EQ (toU16 (cw.sdkVersion), u"VST 3.6.8");
-	EXPECT_STREQ (cw.subCategories, "Fx");
+	EXPECT_EQ (toU16 (cw.name), u"Test Effect");
+	EXPECT_EQ (toU16 (cw.vendor), u"Test Maker");
+	EXPECT_EQ (toU16 (cw.version), u"2.3.4.15");
+	EXPECT_EQ (toU16 (cw.sdkVersion), u"");
+	EXPECT_STREQ (cw.subCategories, "Fx|Delay");
 }
 
 TEST_F (SdkStandins, OverlongUtf8NameIsCutTerminatedAndConverted)
@@ -165,7 +173,7 @@ TEST_F (SdkStandins, OverlongUtf8NameIsCutTerminatedAndConverted)
 	FUnknownPtr<IPluginFactory2> factory2 (module.factory ());
 	ASSERT_EQ (factory2->getClassInfo2 (1, &c2), kResultOk);
 	ASSERT_EQ (std::strlen (c2.name), 63u);
-	EXPECT_EQ (std::string (c2.name), std::string (DummyIds::kLongName, 63));
+	EXPECT_EQ (std::string (c2.name), std::string (TestPlugin::kThrowingName, 63));
 	EXPECT_STREQ (c2.vendor, "V\xC3\xA9ndor");
 	EXPECT_EQ (c2.cardinality, 1);
 
@@ -198,7 +206,7 @@ TEST_F (SdkStandins, FactoryAnswersBadRequestsWithoutCrashing)
 	EXPECT_EQ (factory->getClassInfoUnicode (0, nullptr), kInvalidArgument);
 
 	TUID cid, iid;
-	DummyIds::kEffectCid.toTUID (cid);
+	kEffectCid.toTUID (cid);
 	IComponent::iid.toTUID (iid);
 	void* obj = reinterpret_cast<void*> (0x1);
 	EXPECT_EQ (factory->createInstance (nullptr, iid, &obj), kInvalidArgument);
@@ -215,7 +223,7 @@ TEST_F (SdkStandins, FactoryAnswersBadRequestsWithoutCrashing)
 	EXPECT_EQ (factory->createInstance (cid, unknown, &obj), kNoInterface);
 	EXPECT_EQ (obj, nullptr);
 	// A create function that throws: the exception stays inside the module.
-	DummyIds::kThrowingCid.toTUID (cid);
+	kThrowingCid.toTUID (cid);
 	EXPECT_EQ (factory->createInstance (cid, iid, &obj), kOutOfMemory);
 	EXPECT_EQ (obj, nullptr);
 }
@@ -308,7 +316,7 @@ TEST_F (SdkStandins, InitializeTwiceIsRefusedAndTerminateReleasesTheHost)
 	// Terminated, it can be initialised again, with the same buses and parameters as before.
 	ASSERT_EQ (effect->initialize (&host), kResultOk);
 	EXPECT_EQ (effect->getBusCount (kAudio, kInput), 2);
-	EXPECT_EQ (controller->getParameterCount (), 2);
+	EXPECT_EQ (controller->getParameterCount (), 4);
 	EXPECT_EQ (effect->terminate (), kResultOk);
 }
 
@@ -456,7 +464,7 @@ TEST_F (SdkStandins, SetupProcessingStoresOnlySampleSizesTheEffectCanProcess)
 	EXPECT_EQ (processor->canProcessSampleSize (kSample64), kResultFalse);
 	EXPECT_EQ (processor->canProcessSampleSize (-1), kResultFalse);
 
-	// The dummy's tail is one second at the stored rate: 44100 Hz until the host sets one.
+	// The test plug-in's tail is one second at the stored rate: 44100 Hz until the host sets one.
 	EXPECT_EQ (processor->getTailSamples (), 44100u);
 
 	ProcessSetup setup {kRealtime, kSample32, 512, 48000.0};
@@ -489,12 +497,12 @@ TEST_F (SdkStandins, ProcessRunsOnTheHostBuffersAndParameterChanges)
 	buffers.setNumSamples (16);
 	buffers.fillInputs (0.5f);
 	buffers.fillOutputs (9.0f);
-	changes.addChange (DummyIds::kGainId, 3, 0.5);
-	changes.addChange (DummyIds::kGainId, 0, 0.25); // ordered before the first point
+	changes.addChange (TestPlugin::kGainId, 3, 0.5);
+	changes.addChange (TestPlugin::kGainId, 0, 0.25); // ordered before the first point
 	ASSERT_EQ (processor->process (buffers.data ()), kResultOk);
 	for (int32 ch = 0; ch < 2; ++ch)
 	{
-		// The dummy applies the block's last point: 0.5 * 0.5.
+		// The test plug-in applies the block's last point: 0.5 * 0.5.
 		EXPECT_EQ (buffers.output (0, ch)[0], 0.25f);
 		EXPECT_EQ (buffers.output (0, ch)[15], 0.25f);
 		EXPECT_EQ (buffers.output (0, ch)[16], 9.0f); // beyond the block: untouched
@@ -517,14 +525,14 @@ TEST_F (SdkStandins, OneStateServesComponentAndController)
 	IPtr<IComponent> source = initialisedEffect ();
 	FUnknownPtr<IEditController> sourceController (source);
 	ASSERT_TRUE (sourceController);
-	ASSERT_EQ (sourceController->setParamNormalized (DummyIds::kGainId, 0.375), kResultTrue);
+	ASSERT_EQ (sourceController->setParamNormalized (TestPlugin::kGainId, 0.375), kResultTrue);
 
 	MemoryStream fromComponent, fromController;
 	ASSERT_EQ (source->getState (&fromComponent), kResultOk);
 	ASSERT_EQ (sourceController->getState (&fromController), kResultOk);
-	ASSERT_EQ (fromComponent.getSize (), 12);
+	ASSERT_EQ (fromComponent.getSize (), TestPlugin::kStateSize);
 	ASSERT_EQ (fromController.getSize (), fromComponent.getSize ());
-	EXPECT_EQ (std::memcmp (fromComponent.getData (), fromController.getData (), 12), 0);
+	EXPECT_EQ (std::memcmp (fromComponent.getData (), fromController.getData (), TestPlugin::kStateSize), 0);
 
 	// Restored through the controller's face into a fresh instance.
 	IPtr<IComponent> target = initialisedEffect ();
@@ -532,13 +540,13 @@ TEST_F (SdkStandins, OneStateServesComponentAndController)
 	int64 pos = 0;
 	fromComponent.seek (0, IBStream::kIBSeekSet, &pos);
 	ASSERT_EQ (targetController->setState (&fromComponent), kResultOk);
-	EXPECT_EQ (targetController->getParamNormalized (DummyIds::kGainId), 0.375);
+	EXPECT_EQ (targetController->getParamNormalized (TestPlugin::kGainId), 0.375);
 
 	// And through the component's face.
-	ASSERT_EQ (sourceController->setParamNormalized (DummyIds::kGainId, 0.0), kResultTrue);
+	ASSERT_EQ (sourceController->setParamNormalized (TestPlugin::kGainId, 0.0), kResultTrue);
 	fromController.seek (0, IBStream::kIBSeekSet, &pos);
 	ASSERT_EQ (source->setState (&fromController), kResultOk);
-	EXPECT_EQ (sourceController->getParamNormalized (DummyIds::kGainId), 0.375);
+	EXPECT_EQ (sourceController->getParamNormalized (TestPlugin::kGainId), 0.375);
 }
 
 //------------------------------------------------------------------------
@@ -553,18 +561,18 @@ TEST_F (SdkStandins, ComponentHandlerRecordsEditsRestartsAndListChangesInOrder)
 
 	TestHost::CRecordingComponentHandler handler;
 	ASSERT_EQ (controller->setComponentHandler (&handler), kResultTrue);
-	IPtr<IMessage> message = owned (host.newMessage (DummyIds::kEditMessage));
+	IPtr<IMessage> message = owned (host.newMessage (TestPlugin::kEditMessage));
 	ASSERT_EQ (connection->notify (message), kResultOk);
 
 	const std::vector<CHandlerCall> expected = {
-	    {CHandlerCall::kBeginEdit, DummyIds::kGainId, 0.0, 0},
-	    {CHandlerCall::kPerformEdit, DummyIds::kGainId, 0.25, 0},
-	    {CHandlerCall::kEndEdit, DummyIds::kGainId, 0.0, 0},
+	    {CHandlerCall::kBeginEdit, TestPlugin::kGainId, 0.0, 0},
+	    {CHandlerCall::kPerformEdit, TestPlugin::kGainId, 0.25, 0},
+	    {CHandlerCall::kEndEdit, TestPlugin::kGainId, 0.0, 0},
 	    {CHandlerCall::kRestartComponent, 0, 0.0, kParamValuesChanged},
-	    {CHandlerCall::kNotifyProgramListChange, 7, 0.0, 3},
+	    {CHandlerCall::kNotifyProgramListChange, TestPlugin::kProgramId, 0.0, 2},
 	};
 	EXPECT_EQ (handler.calls (), expected);
-	EXPECT_EQ (handler.count (CHandlerCall::kPerformEdit, DummyIds::kGainId), 1u);
+	EXPECT_EQ (handler.count (CHandlerCall::kPerformEdit, TestPlugin::kGainId), 1u);
 	EXPECT_EQ (handler.restartFlags (), kParamValuesChanged);
 
 	// A host without a unit handler: the list change goes nowhere, the edits still arrive.
@@ -605,24 +613,25 @@ TEST_F (SdkStandins, ControllerLookupsOutOfRangeAndNullTextsAreRefused)
 	IPtr<IComponent> effect = initialisedEffect ();
 	FUnknownPtr<IEditController> controller (effect);
 	FUnknownPtr<IUnitInfo> units (effect);
-	ASSERT_EQ (controller->getParameterCount (), 2);
+	ASSERT_EQ (controller->getParameterCount (), 4);
 	ParameterInfo info {};
-	for (int32 index : {-1, 2, INT_MAX, INT_MIN})
+	for (int32 index : {-1, 4, INT_MAX, INT_MIN})
 		EXPECT_EQ (controller->getParameterInfo (index, info), kResultFalse) << index;
-	EXPECT_EQ (controller->getParameterInfo (1, info), kResultTrue);
+	EXPECT_EQ (controller->getParameterInfo (3, info), kResultTrue);
 	UnitInfo unit {};
-	for (int32 index : {-1, 0, 5})
-		EXPECT_EQ (units->getUnitInfo (index, unit), kResultFalse) << index; // the effect has none
+	ASSERT_EQ (units->getUnitCount (), 2);
+	for (int32 index : {-1, 2, 5})
+		EXPECT_EQ (units->getUnitInfo (index, unit), kResultFalse) << index;
 
 	// A list parameter's text of a value below 0 would be an entry before the first.
 	String128 text {};
-	EXPECT_EQ (controller->getParamStringByValue (DummyIds::kModeId, -0.5, text), kResultFalse);
-	EXPECT_EQ (controller->getParamStringByValue (DummyIds::kModeId, 0.75, text), kResultTrue);
-	EXPECT_EQ (toU16 (text), u"B");
-	EXPECT_EQ (controller->getParamStringByValue (DummyIds::kGainId, 0.5, nullptr), kResultFalse);
+	EXPECT_EQ (controller->getParamStringByValue (TestPlugin::kModeId, -0.5, text), kResultFalse);
+	EXPECT_EQ (controller->getParamStringByValue (TestPlugin::kModeId, 0.75, text), kResultTrue);
+	EXPECT_EQ (toU16 (text), u"Inverted");
+	EXPECT_EQ (controller->getParamStringByValue (TestPlugin::kGainId, 0.5, nullptr), kResultFalse);
 	ParamValue value = 0.0;
-	EXPECT_EQ (controller->getParamValueByString (DummyIds::kGainId, nullptr, value), kResultFalse);
-	EXPECT_EQ (controller->getParamValueByString (DummyIds::kModeId, text, value), kResultTrue);
+	EXPECT_EQ (controller->getParamValueByString (TestPlugin::kGainId, nullptr, value), kResultFalse);
+	EXPECT_EQ (controller->getParamValueByString (TestPlugin::kModeId, text, value), kResultTrue);
 	EXPECT_EQ (value, 1.0);
 }
 
@@ -679,7 +688,7 @@ TEST_F (SdkStandins, ModuleEntryRecordsTheBundleAndCountsNestedEntries)
 	ASSERT_TRUE (effect);
 
 	ModuleInfo info = queryModuleInfo (effect, host);
-	EXPECT_EQ (info.path, realPath (DUMMY_BUNDLE));
+	EXPECT_EQ (info.path, realPath (TEST_PLUGIN_BUNDLE));
 	EXPECT_EQ (info.handle, static_cast<int64> (reinterpret_cast<intptr_t> (module.handle ())));
 	EXPECT_EQ (info.inits, 1);
 	EXPECT_EQ (info.deinits, 0);
@@ -690,7 +699,7 @@ TEST_F (SdkStandins, ModuleEntryRecordsTheBundleAndCountsNestedEntries)
 	info = queryModuleInfo (effect, host);
 	EXPECT_EQ (info.inits, 1);
 	EXPECT_EQ (info.deinits, 0);
-	EXPECT_EQ (info.path, realPath (DUMMY_BUNDLE));
+	EXPECT_EQ (info.path, realPath (TEST_PLUGIN_BUNDLE));
 
 	// The last exit deinitialises and forgets the bundle; an exit too many changes nothing.
 	EXPECT_TRUE (module.callModuleExit ());
@@ -705,25 +714,25 @@ TEST_F (SdkStandins, ModuleEntryRecordsTheBundleAndCountsNestedEntries)
 	info = queryModuleInfo (effect, host);
 	EXPECT_EQ (info.inits, 2);
 	EXPECT_EQ (info.deinits, 1);
-	EXPECT_EQ (info.path, realPath (DUMMY_BUNDLE));
+	EXPECT_EQ (info.path, realPath (TEST_PLUGIN_BUNDLE));
 }
 
 TEST (ModuleEntry, FailedInitialisationLeavesTheModuleUnentered)
 {
 	TestHost::CHostContext host;
 	TestHost::CVst3Module module;
-	setenv (DummyIds::kFailInitEnv, "1", 1);
-	EXPECT_FALSE (module.load (DUMMY_BUNDLE));
+	setenv (TestPlugin::kFailInitEnv, "1", 1);
+	EXPECT_FALSE (module.load (TEST_PLUGIN_BUNDLE));
 	EXPECT_EQ (module.error (), "ModuleEntry answered false");
 	EXPECT_FALSE (module.isLoaded ());
-	unsetenv (DummyIds::kFailInitEnv);
+	unsetenv (TestPlugin::kFailInitEnv);
 
-	ASSERT_TRUE (module.load (DUMMY_BUNDLE)) << module.error ();
-	IPtr<IComponent> effect = module.create<IComponent> (DummyIds::kEffectCid.toTUID ());
+	ASSERT_TRUE (module.load (TEST_PLUGIN_BUNDLE)) << module.error ();
+	IPtr<IComponent> effect = module.create<IComponent> (kEffectCid.toTUID ());
 	ASSERT_TRUE (effect);
 	// Had the failed entry counted, this entry would not have initialised the module.
 	const ModuleInfo info = queryModuleInfo (effect, host);
-	EXPECT_EQ (info.path, realPath (DUMMY_BUNDLE));
+	EXPECT_EQ (info.path, realPath (TEST_PLUGIN_BUNDLE));
 	effect = nullptr;
 	EXPECT_TRUE (module.unload ());
 }
@@ -732,10 +741,10 @@ TEST (ModuleEntry, ASharedObjectOutsideABundleRecordsItsFolder)
 {
 	TestHost::CHostContext host;
 	TestHost::CVst3Module module;
-	ASSERT_TRUE (module.load (DUMMY_LOOSE_SO)) << module.error ();
-	IPtr<IComponent> effect = module.create<IComponent> (DummyIds::kEffectCid.toTUID ());
+	ASSERT_TRUE (module.load (TEST_PLUGIN_LOOSE_SO)) << module.error ();
+	IPtr<IComponent> effect = module.create<IComponent> (kEffectCid.toTUID ());
 	ASSERT_TRUE (effect);
-	const std::string so = realPath (DUMMY_LOOSE_SO);
+	const std::string so = realPath (TEST_PLUGIN_LOOSE_SO);
 	EXPECT_EQ (queryModuleInfo (effect, host).path, so.substr (0, so.find_last_of ('/')));
 	effect = nullptr;
 	EXPECT_TRUE (module.unload ());
@@ -743,10 +752,10 @@ TEST (ModuleEntry, ASharedObjectOutsideABundleRecordsItsFolder)
 
 TEST (Bundle, HasTheLinuxLayoutWithItsResources)
 {
-	const std::string bundle = DUMMY_BUNDLE;
+	const std::string bundle = TEST_PLUGIN_BUNDLE;
 	struct stat st {};
-	EXPECT_EQ (stat ((bundle + "/Contents/x86_64-linux/DummyEffect.so").c_str (), &st), 0);
-	EXPECT_EQ (stat ((bundle + "/Contents/Resources/dummy-resource.txt").c_str (), &st), 0);
+	EXPECT_EQ (stat ((bundle + "/Contents/x86_64-linux/TestPlugin.so").c_str (), &st), 0);
+	EXPECT_EQ (stat ((bundle + "/Contents/Resources/test-resource.txt").c_str (), &st), 0);
 }
 
 TEST (ModuleLoader, FindsTheSharedObjectOfABundle)

@@ -1,7 +1,7 @@
-// The VST 2 wrapper in-process, around the fake plug-in of fakeplugin.h: what it builds for each
+// The VST 2 wrapper in-process, around the test plug-in of testplugin.h: what it builds for each
 // process call, its editor and the run loop it serves, the host calls an editor's edits become,
 // and the order of teardown. The real plug-in through the built .so is test_vst2.
-#include "fakeplugin.h"
+#include "testplugin.h"
 #include "vst2testhost.h"
 
 #include "public.sdk/source/vst/vst2wrapper/vst2wrapper.h"
@@ -23,35 +23,22 @@ using namespace Steinberg::Vst;
 using Steinberg::Vst::Vst2EditorWrapper;
 using Steinberg::Vst::Vst2Wrapper;
 
-bool InitModule()
-{
-    ++fake::world().initModule;
-    fake::world().note("InitModule");
-    return true;
-}
-
-bool DeinitModule()
-{
-    ++fake::world().deinitModule;
-    fake::world().note("DeinitModule");
-    return true;
-}
-
 AudioEffect* createEffectInstance(HostCallback hostCallback)
 {
-    return Vst2Wrapper::create(fake::makeFactory(), fake::kClassId, VstFourCC('F', 'a', 'k', 'e'), hostCallback);
+    return Vst2Wrapper::create(TestPlugin::makeFactory(), TestPlugin::kEffectCid.toTUID(), VstFourCC('F', 'a', 'k', 'e'),
+                               hostCallback);
 }
 
 namespace {
 
-fake::World& world()
+TestPlugin::World& world()
 {
-    return fake::world();
+    return TestPlugin::world();
 }
 
 class Vst2Wrapping : public ::testing::Test {
 protected:
-    void SetUp() override { world() = fake::World(); }
+    void SetUp() override { world() = TestPlugin::World(); }
     void TearDown() override
     {
         if (effect)
@@ -111,8 +98,8 @@ TEST_F(Vst2Wrapping, IdentityComesFromTheFactoryAndTheClass)
     EXPECT_EQ(effect->version, 2349); // 2.3.4.15: minor, sub and build one digit each
     EXPECT_EQ(effect->numParams, 4);
     EXPECT_EQ(effect->numPrograms, 3);
-    EXPECT_EQ(readText(effect, effOpGetEffectName, 0, kVstEffectNameLen).text, "Fake Effect");
-    EXPECT_EQ(readText(effect, effOpGetVendorString, 0, kVstVendorTextLen).text, "Fake Maker");
+    EXPECT_EQ(readText(effect, effOpGetEffectName, 0, kVstEffectNameLen).text, TestPlugin::kName);
+    EXPECT_EQ(readText(effect, effOpGetVendorString, 0, kVstVendorTextLen).text, TestPlugin::kClassVendor);
     EXPECT_EQ(effect->flags & flagIsSynth, 0);
 
     // The plug-in's host context answers for the VST 2 host.
@@ -141,7 +128,7 @@ TEST_F(Vst2Wrapping, FailedStartsLeaveTheModuleBalanced)
     EXPECT_EQ(world().initModule, 0);
 
     host.version = 2400;
-    world().settings.failCreate = true; // the factory lacks the class
+    world().settings.failCreate = true; // the factory lacks the effect's class
     EXPECT_EQ(create(), nullptr);
     EXPECT_EQ(world().initModule, 1);
     EXPECT_EQ(world().deinitModule, 1);
@@ -183,7 +170,7 @@ TEST_F(Vst2Wrapping, EditorHostsTheViewAndServesItsRunLoopFromIdle)
     ASSERT_EQ(dispatch(effect, effOpEditOpen, 0, 0, reinterpret_cast<void*>(0x1234)), 1);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(inOrder({"view attached 4660 X11EmbedWindowID"}));
-    fake::View* view = world().view;
+    TestPlugin::View* view = world().view;
     ASSERT_NE(view, nullptr);
     Vst2EditorWrapper* ed = editor();
     ASSERT_NE(ed, nullptr);
@@ -271,9 +258,9 @@ TEST_F(Vst2Wrapping, EditsOfThePlugInBecomeTheHostsAutomation)
     ASSERT_NE(handler, nullptr);
 
     host.calls.clear();
-    EXPECT_EQ(handler->beginEdit(fake::kModeId), kResultOk);
-    EXPECT_EQ(handler->performEdit(fake::kModeId, 0.5), kResultOk);
-    EXPECT_EQ(handler->endEdit(fake::kModeId), kResultOk);
+    EXPECT_EQ(handler->beginEdit(TestPlugin::kModeId), kResultOk);
+    EXPECT_EQ(handler->performEdit(TestPlugin::kModeId, 0.5), kResultOk);
+    EXPECT_EQ(handler->endEdit(TestPlugin::kModeId), kResultOk);
     ASSERT_EQ(host.calls.size(), 3u);
     EXPECT_EQ(host.calls[0].opcode, hostOpBeginEdit);
     EXPECT_EQ(host.calls[0].index, 1);
@@ -287,14 +274,14 @@ TEST_F(Vst2Wrapping, EditsOfThePlugInBecomeTheHostsAutomation)
     host.calls.clear();
     EXPECT_EQ(handler->performEdit(12345, 0.5), kInvalidArgument);
     EXPECT_EQ(handler->beginEdit(12345), kInvalidArgument);
-    EXPECT_EQ(handler->performEdit(fake::kGainId, std::nan("")), kInvalidArgument);
+    EXPECT_EQ(handler->performEdit(TestPlugin::kGainId, std::nan("")), kInvalidArgument);
     EXPECT_TRUE(host.calls.empty());
 
     // The edit reaches the processor with the next block.
     processBlock(32);
     ASSERT_EQ(world().processed.size(), 1u);
     ASSERT_EQ(world().processed[0].points.size(), 1u);
-    EXPECT_EQ(world().processed[0].points[0].id, fake::kModeId);
+    EXPECT_EQ(world().processed[0].points[0].id, TestPlugin::kModeId);
     EXPECT_EQ(world().processed[0].points[0].value, 0.5);
     processBlock(32);
     EXPECT_TRUE(world().processed[1].points.empty());
@@ -365,7 +352,7 @@ TEST_F(Vst2Wrapping, AHostBlockBecomesProcessDataInSlices)
 
     // Slice 1: the waiting Gain and the wheel, in order; poly pressure and the note off.
     ASSERT_EQ(p[0].points.size(), 2u);
-    EXPECT_EQ(p[0].points[0].id, fake::kGainId);
+    EXPECT_EQ(p[0].points[0].id, TestPlugin::kGainId);
     EXPECT_EQ(p[0].points[0].offset, 0);
     EXPECT_EQ(p[0].points[0].value, static_cast<double>(0.3f));
     EXPECT_EQ(p[0].points[1].offset, 50);
@@ -387,7 +374,7 @@ TEST_F(Vst2Wrapping, AHostBlockBecomesProcessDataInSlices)
     EXPECT_EQ(p[1].events[0].noteOn.velocity, 1.0f);
     EXPECT_EQ(p[1].events[0].noteOn.noteId, -1);
     ASSERT_EQ(p[1].points.size(), 1u);
-    EXPECT_EQ(p[1].points[0].id, fake::kModeId);
+    EXPECT_EQ(p[1].points[0].id, TestPlugin::kModeId);
     EXPECT_EQ(p[1].points[0].offset, 122);
     EXPECT_EQ(p[1].points[0].value, 8192.0 / 16383.0);
 
@@ -431,27 +418,27 @@ TEST_F(Vst2Wrapping, AProgramIsNotUndoneByAnOlderWaitingChange)
     dispatch(effect, effOpSuspendResume, 0, 1);
     effect->setParameter(effect, 0, 0.9f); // Gain, not yet processed
     host.calls.clear();
-    dispatch(effect, effOpSetProgram, 0, 2); // the program sets Gain to 0.2
+    dispatch(effect, effOpSetProgram, 0, 2); // the program sets Gain to 0.125
     EXPECT_EQ(dispatch(effect, effOpGetProgram), 2);
     EXPECT_GE(host.count(hostOpUpdateDisplay), 1u);
     processBlock(8);
     ASSERT_EQ(world().processed.size(), 1u);
     bool sawGain = false;
     for (const auto& point : world().processed[0].points) {
-        if (point.id == fake::kGainId) {
+        if (point.id == TestPlugin::kGainId) {
             sawGain = true;
-            EXPECT_NEAR(point.value, 0.2, 1e-12);
+            EXPECT_EQ(point.value, 0.125);
         }
     }
     EXPECT_TRUE(sawGain);
-    EXPECT_NEAR(effect->getParameter(effect, 0), 0.2f, 1e-7);
+    EXPECT_EQ(effect->getParameter(effect, 0), 0.125f);
 }
 
 TEST_F(Vst2Wrapping, AProgramChosenWhileABlockRunsIsNotUndoneByTheValuesThatBlockTook)
 {
     ASSERT_NE(create(), nullptr);
     dispatch(effect, effOpSuspendResume, 0, 1);
-    // The block takes Gain 0.9; program 2 (Gain 0.2) comes while it runs, after the controller
+    // The block takes Gain 0.9; program 2 (Gain 0.125) comes while it runs, after the controller
     // and the processor have had Gain 0.9.
     effect->setParameter(effect, 0, 0.9f);
     dispatch(effect, effOpEditIdle);
@@ -465,18 +452,18 @@ TEST_F(Vst2Wrapping, AProgramChosenWhileABlockRunsIsNotUndoneByTheValuesThatBloc
     // controller does.
     double gain = -1.0;
     for (const auto& point : world().processed[1].points)
-        if (point.id == fake::kGainId)
+        if (point.id == TestPlugin::kGainId)
             gain = point.value;
-    EXPECT_NEAR(gain, 0.2, 1e-12);
-    EXPECT_NEAR(world().effect->getParamNormalized(fake::kGainId), 0.2, 1e-12);
+    EXPECT_EQ(gain, 0.125);
+    EXPECT_EQ(world().effect->getParamNormalized(TestPlugin::kGainId), 0.125);
 }
 
 TEST_F(Vst2Wrapping, HostValuesReachTheControllerOnTheUiThreadInTheOrderSet)
 {
     ASSERT_NE(create(), nullptr);
     dispatch(effect, effOpSuspendResume, 0, 1);
-    fake::Effect* plugin = world().effect;
-    // Gain (index 0) and the program (index 3), whose program p sets Gain to 0.1 p.
+    TestPlugin::Effect* plugin = world().effect;
+    // Gain (index 0) and the program (index 3), whose programs 1 and 2 set Gain to 0.5 and 0.125.
     struct Case {
         const char* name;
         std::vector<std::pair<VstInt32, float>> set;
@@ -484,29 +471,29 @@ TEST_F(Vst2Wrapping, HostValuesReachTheControllerOnTheUiThreadInTheOrderSet)
         double gain;
     };
     const Case cases[] = {
-        {"Gain, then program 2", {{0, 0.9f}, {3, 1.0f}}, 0.9f, 0.2},
+        {"Gain, then program 2", {{0, 0.9f}, {3, 1.0f}}, 0.9f, 0.125},
         {"program 1, then Gain", {{3, 0.5f}, {0, 0.7f}}, 0.7f, static_cast<double>(0.7f)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const double before = plugin->getParamNormalized(fake::kGainId);
+        const double before = plugin->getParamNormalized(TestPlugin::kGainId);
         for (const auto& s : c.set)
             effect->setParameter(effect, s.first, s.second);
         // Only stored so far: the host reads back what it set, the controller has heard nothing.
-        EXPECT_EQ(plugin->getParamNormalized(fake::kGainId), before);
+        EXPECT_EQ(plugin->getParamNormalized(TestPlugin::kGainId), before);
         EXPECT_EQ(effect->getParameter(effect, 0), c.lastGainSet);
 
         // The UI thread's next request delivers them in the order the host set them; the
         // processor ends where the controller does.
         dispatch(effect, effOpEditIdle);
-        EXPECT_NEAR(plugin->getParamNormalized(fake::kGainId), c.gain, 1e-12);
+        EXPECT_NEAR(plugin->getParamNormalized(TestPlugin::kGainId), c.gain, 1e-12);
         EXPECT_NEAR(effect->getParameter(effect, 0), c.gain, 1e-7);
         world().processed.clear();
         processBlock(8);
         ASSERT_EQ(world().processed.size(), 1u);
         double processedGain = -1.0;
         for (const auto& point : world().processed[0].points)
-            if (point.id == fake::kGainId)
+            if (point.id == TestPlugin::kGainId)
                 processedGain = point.value;
         EXPECT_NEAR(processedGain, c.gain, 1e-12);
     }

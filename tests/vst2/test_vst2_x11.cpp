@@ -1,8 +1,8 @@
 // The editor path end to end in a real X11 window: a VSTGUI editor (the VST 3 editor binding on
-// an X11 frame) in the fake plug-in, opened through the VST 2 wrapper in a host's window on an
+// an X11 frame) in the test plug-in, opened through the VST 2 wrapper in a host's window on an
 // Xvfb display, painted, dragged, resized and closed while the host only sends editor idle.
-#include "fakeplugin.h"
 #include "fontcaches.h"
+#include "testplugin.h"
 #include "vst2testhost.h"
 #include "x11host.h"
 
@@ -39,8 +39,8 @@ const char* kXML = R"(<vstgui-ui-description version="1">
 std::string gUiDescription;
 VSTGUI::VST3Editor* gEditor = nullptr; // the last editor made
 
-// The fake plug-in with a VSTGUI editor as its view.
-class EditorEffect : public fake::Effect {
+// The test plug-in with a VSTGUI editor as its view.
+class EditorEffect : public TestPlugin::Effect {
 public:
     static FUnknown* createInstance(void*) { return static_cast<IAudioProcessor*>(new EditorEffect); }
     IPlugView* PLUGIN_API createView(FIDString name) override
@@ -101,19 +101,9 @@ AEffect* openTarnwick(TarnwickX11::CXvfb& xvfb, PluginFile& file, RecordingHost&
 
 } // namespace
 
-bool InitModule()
-{
-    return true;
-}
-
-bool DeinitModule()
-{
-    return true;
-}
-
 AudioEffect* createEffectInstance(HostCallback hostCallback)
 {
-    return Vst2Wrapper::create(fake::makeFactory(&EditorEffect::createInstance), fake::kClassId,
+    return Vst2Wrapper::create(TestPlugin::makeFactory(&EditorEffect::createInstance), TestPlugin::kEffectCid.toTUID(),
                                VstFourCC('F', 'a', 'k', 'e'), hostCallback);
 }
 
@@ -165,11 +155,11 @@ TEST(Vst2EditorInX11, OpensPaintsEditsResizesAndClosesOnIdleAlone)
     // ... and the processor with the next block.
     std::vector<float> l(16, 1.0f), r(16, 1.0f);
     float* io[2] = {l.data(), r.data()};
-    fake::world().processed.clear();
+    TestPlugin::world().processed.clear();
     e->processReplacing(e, io, io, 16);
-    ASSERT_EQ(fake::world().processed.size(), 1u);
-    ASSERT_FALSE(fake::world().processed[0].points.empty());
-    EXPECT_EQ(fake::world().processed[0].points.back().value, static_cast<double>(edited));
+    ASSERT_EQ(TestPlugin::world().processed.size(), 1u);
+    ASSERT_FALSE(TestPlugin::world().processed[0].points.empty());
+    EXPECT_EQ(TestPlugin::world().processed[0].points.back().value, static_cast<double>(edited));
 
     // The editor asks for a new size: the host is asked, then the window follows.
     host.calls.clear();

@@ -1,7 +1,11 @@
-// A small VST 3 plug-in for the wrapper's own tests: a single-component effect that records what
-// the wrapper hands it (process data, lifecycle calls) and an editor view that uses the host's
-// run loop the way an X11 editor does. Everything it sees goes into one log, in order.
+// The test plug-in of testpluginids.h, as C++ for the tests that link it in-process (the VST 2
+// wrapper's): a single-component effect that records what its host hands it (process data,
+// lifecycle calls) and an editor view that uses the host's run loop the way an X11 editor does.
+// Everything it sees goes into one log, in order; the settings below change what it offers.
+// The same code, built as a bundle, is what the host tests load.
 #pragma once
+
+#include "testpluginids.h"
 
 #include "public.sdk/source/main/pluginfactory.h"
 #include "public.sdk/source/vst/vstsinglecomponenteffect.h"
@@ -16,16 +20,13 @@
 #include <string>
 #include <vector>
 
-namespace fake {
+namespace TestPlugin {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-// Parameter IDs, in their VST 2 index order: Gain (0), Mode (1, three steps), Bypass (2),
-// Program (3, the program change with three programs).
-enum : ParamID { kGainId = 100, kModeId = 7, kBypassId = 50, kProgramId = 900 };
-
-extern const TUID kClassId;
+// The effect's class ID.
+inline const FUID kEffectCid(kCidWords[0], kCidWords[1], kCidWords[2], kCidWords[3]);
 
 // What one process call received.
 struct ProcessRecord {
@@ -44,12 +45,12 @@ struct ProcessRecord {
 
 struct Settings {
     bool hasView = true;
-    bool failCreate = false;     // the factory offers no class
+    bool failCreate = false;     // the factory lacks the effect's class
     uint32 latency = 0;
     bool refuseProcess = false;  // process answers kResultFalse and writes nothing
 };
 
-// The log and the knobs, shared by the fake and the test.
+// The log and the knobs, shared by the plug-in and the test.
 struct World {
     std::vector<std::string> log;
     std::vector<ProcessRecord> processed;
@@ -62,20 +63,14 @@ struct World {
     std::function<void()> duringNextProcess;
 
     void note(const std::string& entry) { log.push_back(entry); }
-    size_t find(const std::string& entry) const
-    {
-        for (size_t i = 0; i < log.size(); ++i)
-            if (log[i] == entry)
-                return i;
-        return std::string::npos;
-    }
 };
 World& world();
 
-// Counts its calls; optionally unregisters itself from inside one.
-class TimerHandler : public Linux::ITimerHandler {
+// A run loop handler of the view's: counts its calls and optionally unregisters itself from
+// inside one. The view owns it, so it counts no references.
+template <class Interface>
+class Handler : public Interface {
 public:
-    void PLUGIN_API onTimer() override;
     tresult PLUGIN_API queryInterface(const TUID, void** obj) override
     {
         *obj = nullptr;
@@ -87,18 +82,14 @@ public:
     Linux::IRunLoop* unregisterFrom = nullptr;
 };
 
-class EventHandler : public Linux::IEventHandler {
+class TimerHandler : public Handler<Linux::ITimerHandler> {
+public:
+    void PLUGIN_API onTimer() override;
+};
+
+class EventHandler : public Handler<Linux::IEventHandler> {
 public:
     void PLUGIN_API onFDIsSet(Linux::FileDescriptor fd) override;
-    tresult PLUGIN_API queryInterface(const TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-    int calls = 0;
-    Linux::IRunLoop* unregisterFrom = nullptr;
 };
 
 class View : public IPlugView {
@@ -149,7 +140,11 @@ public:
     tresult PLUGIN_API setupProcessing(ProcessSetup& setup) override;
     tresult PLUGIN_API process(ProcessData& data) override;
     uint32 PLUGIN_API getLatencySamples() override { return world().settings.latency; }
+    uint32 PLUGIN_API getTailSamples() override;
+    tresult PLUGIN_API getState(IBStream* state) override;
+    tresult PLUGIN_API setState(IBStream* state) override;
     tresult PLUGIN_API setParamNormalized(ParamID id, ParamValue value) override;
+    tresult PLUGIN_API notify(IMessage* message) override;
     IPlugView* PLUGIN_API createView(FIDString name) override;
     tresult PLUGIN_API getMidiControllerAssignment(int32 busIndex, int16 channel, CtrlNumber number,
                                                    ParamID& id) override;
@@ -160,10 +155,18 @@ public:
 
     IComponentHandler* handler() const { return componentHandler; }
     FUnknown* context() const { return hostContext; }
-    ProcessSetup setup() const { return processSetup; }
+
+private:
+    void record(ProcessData& data);
+
+    // The processor's values, taken from the parameter changes of each block.
+    double m_dGain = kDefaultGain;
+    double m_dMode = 0.0;
+    double m_dBypass = 0.0;
 };
 
-// A new factory with the fake's class, made by create; one reference, the caller's.
-IPluginFactory* makeFactory(FUnknown* (*create)(void*) = &Effect::createInstance);
+// A new factory with the plug-in's classes, the effect made by create; one reference, the
+// caller's. The bundle's GetPluginFactory hands out one made with the defaults.
+CPluginFactory* makeFactory(FUnknown* (*create)(void*) = &Effect::createInstance);
 
-} // namespace fake
+} // namespace TestPlugin
