@@ -123,11 +123,15 @@ inline void CFilteredDelay::cookDelayVariables()
 
 inline float CFilteredDelay::processSample(float x)
 {
-    x = finiteAboveFloorOrZero(x);
+    x = silenceBelowFloor(x);
     float y = m_LowPass.differenceEquation(x);
     if (std::isfinite(y)) {
         y = silenceBelowFloor(y);
         m_LowPass.shiftState(x, y);
+    } else if (!std::isfinite(x)) {
+        // Nothing has changed yet: an input that is not a finite number (it always makes the
+        // sum so) is processed as 0.
+        return processSample(0.0f);
     } else {
         m_LowPass.flushDelays(); // an overflow inside the filter must not lock it up
         y = 0.0f;
@@ -140,17 +144,20 @@ inline float CFilteredDelay::processSample(float x)
     const int r = m_nReadPos;
     const int w = m_nWritePos;
     const int L = m_nLineLength;
-    const float u = m_pDelayLine[(r > 0 ? r : L) - 1];
+    const float* const pRead = m_pDelayLine + r;
+    const float u = r > 0 ? pRead[-1] : m_pDelayLine[L - 1];
     float o;
     if (r != w)
-        o = m_fDelayFraction * u + m_fDelayFractionRest * m_pDelayLine[r];
+        o = m_fDelayFraction * u + m_fDelayFractionRest * pRead[0];
     else if (m_fDelaySamples == 0.0f)
         o = y;
     else
-        o = m_fDelayFraction * u + m_fDelayFractionRest * (m_fDelaySamples < 1.0f ? x : m_pDelayLine[r]);
+        o = m_fDelayFraction * u + m_fDelayFractionRest * (m_fDelaySamples < 1.0f ? x : pRead[0]);
 
     // Never anything that is not a number: the feedback loop would keep it for good.
-    const float fToLine = m_bExternalFeedback ? x + m_fExternalFeedbackSample : y + m_fFeedbackGain * o;
+    float fToLine = y + m_fFeedbackGain * o;
+    if (m_bExternalFeedback)
+        fToLine = x + m_fExternalFeedbackSample;
     m_pDelayLine[w] = finiteAboveFloorOrZero(fToLine);
     m_nWritePos = w + 1 < L ? w + 1 : 0;
     m_nReadPos = r + 1 < L ? r + 1 : 0;

@@ -167,8 +167,10 @@ inline bool CStDelayFil::processFrame(float* pIn, float* pOut, unsigned int uNum
     if (!pIn || !pOut || uNumIn != 2 || uNumOut != 2 || m_uActive != 0 || !m_LeftEngine.m_pDelayLine ||
         !m_RightEngine.m_pDelayLine)
         return processOtherFrame(pIn, pOut, uNumIn, uNumOut);
-    const float fLeft = m_LeftEngine.processSample(pIn[0]);
-    const float fRight = m_RightEngine.processSample(pIn[1]);
+    const float fIn0 = pIn[0];
+    const float fIn1 = pIn[1];
+    const float fLeft = m_LeftEngine.processSample(fIn0);
+    const float fRight = m_RightEngine.processSample(fIn1);
     pOut[0] = fLeft * m_fVolume;
     pOut[1] = fRight * m_fVolume;
     return true;

@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -315,6 +316,54 @@ TEST(EngineSafety, ProcessingBeforePrepareForPlayPassesTheInputThrough)
     EXPECT_EQ(out[0], 0.3f);
     EXPECT_EQ(out[1], -0.6f);
     EXPECT_TRUE(e.processAudioFrame(nullptr, out, 2, 2));
+}
+
+// A value that is not a finite number enters exactly as a 0 would: the same output, filter state
+// and line, bit for bit, whatever the delay, the feedback path or the filter (a0 = 0 included).
+TEST(EngineSafety, NonFiniteInputEntersExactlyAsZero)
+{
+    const auto bits = [](float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    };
+    struct Case {
+        const char* pName;
+        float delay_ms;
+        bool bExternalFeedback;
+        bool bZeroA0;
+    } cases[] = {
+        {"no delay", 0.0f, false, false},        {"half a sample", 0.5f, false, false},
+        {"seven samples", 7.0f, false, false},   {"external feedback", 7.0f, true, false},
+        {"a0 = 0, no delay", 0.0f, false, true},
+    };
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()};
+    for (const Case& c : cases) {
+        for (float x : bad) {
+            CFilteredDelay e[2];
+            for (CFilteredDelay& engine : e) {
+                configure(engine, 1000, 300.0f, 2.0f, c.delay_ms, 60.0f, 40.0f);
+                engine.prepareForPlay();
+                engine.m_bExternalFeedback = c.bExternalFeedback;
+                engine.m_fExternalFeedbackSample = 0.125f;
+                if (c.bZeroA0)
+                    engine.m_LowPass.m_f_a0 = 0.0f;
+                for (int n = 0; n < 20; ++n)
+                    run(engine, std::sin(0.7f * static_cast<float>(n)));
+            }
+            const int w = e[0].m_nWritePos;
+            for (int n = 0; n < 4; ++n) {
+                const float outBad = run(e[0], n == 0 ? x : 0.25f);
+                const float outZero = run(e[1], n == 0 ? 0.0f : 0.25f);
+                const std::string where = std::string(c.pName) + ", " + std::to_string(x) + ", frame " + std::to_string(n);
+                EXPECT_EQ(bits(outBad), bits(outZero)) << where;
+                EXPECT_EQ(bits(e[0].m_LowPass.m_f_x1), bits(e[1].m_LowPass.m_f_x1)) << where;
+                EXPECT_EQ(bits(e[0].m_LowPass.m_f_y1), bits(e[1].m_LowPass.m_f_y1)) << where;
+                EXPECT_EQ(bits(e[0].m_pDelayLine[w + n]), bits(e[1].m_pDelayLine[w + n])) << where;
+            }
+        }
+    }
 }
 
 TEST(EngineSafety, NonFiniteInputDoesNotLockTheFeedbackLoop)
