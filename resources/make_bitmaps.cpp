@@ -16,19 +16,16 @@ constexpr double kPi = 3.14159265358979323846;
 struct Rgb {
     double r, g, b;
 };
-constexpr Rgb kPanelBack {0x1b / 255.0, 0x1e / 255.0, 0x24 / 255.0};
-constexpr Rgb kSection {0x25 / 255.0, 0x29 / 255.0, 0x31 / 255.0};
-constexpr Rgb kSectionEdge {0x34 / 255.0, 0x3a / 255.0, 0x45 / 255.0};
-constexpr Rgb kWell {0x15 / 255.0, 0x18 / 255.0, 0x1d / 255.0};
-constexpr Rgb kTrack {0x3a / 255.0, 0x41 / 255.0, 0x4d / 255.0};
-constexpr Rgb kAccent {0xe8 / 255.0, 0xa3 / 255.0, 0x3d / 255.0};
-constexpr Rgb kText {0xe6 / 255.0, 0xe9 / 255.0, 0xee / 255.0};
-constexpr Rgb kDimText {0x8a / 255.0, 0x93 / 255.0, 0xa3 / 255.0};
+constexpr Rgb kPanelBack{0x1b / 255.0, 0x1e / 255.0, 0x24 / 255.0};
+constexpr Rgb kSection{0x25 / 255.0, 0x29 / 255.0, 0x31 / 255.0};
+constexpr Rgb kSectionEdge{0x34 / 255.0, 0x3a / 255.0, 0x45 / 255.0};
+constexpr Rgb kWell{0x15 / 255.0, 0x18 / 255.0, 0x1d / 255.0};
+constexpr Rgb kTrack{0x3a / 255.0, 0x41 / 255.0, 0x4d / 255.0};
+constexpr Rgb kAccent{0xe8 / 255.0, 0xa3 / 255.0, 0x3d / 255.0};
+constexpr Rgb kText{0xe6 / 255.0, 0xe9 / 255.0, 0xee / 255.0};
+constexpr Rgb kDimText{0x8a / 255.0, 0x93 / 255.0, 0xa3 / 255.0};
 
-void setColor(cairo_t* cr, const Rgb& c, double alpha = 1.0)
-{
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
-}
+void setColor(cairo_t* cr, const Rgb& c, double alpha = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
 {
@@ -40,8 +37,7 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
     cairo_close_path(cr);
 }
 
-void text(cairo_t* cr, const char* s, double x, double y, double size, bool bold, const Rgb& c,
-          double spacing = 0.0)
+void text(cairo_t* cr, const char* s, double x, double y, double size, bool bold, const Rgb& c, double spacing = 0.0)
 {
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
                            bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-
 namespace {
 
 constexpr int kSampleRate = 48000;
@@ -25,8 +24,7 @@ constexpr int kPreset = 5;   // "Crude Verb"
 
 struct Signal {
     std::vector<float> left, right;
-    Signal()
-        : left(kBlock), right(kBlock)
+    Signal() : left(kBlock), right(kBlock)
     {
         uint32_t s = 1;
         for (int i = 0; i < kBlock; ++i) {
@@ -257,7 +255,7 @@ void BM_BaselineLoopGliding(benchmark::State& state)
     fx.prepareForPlay();
     applyPreset(fx, kPreset);
     GlidingBaselineChannel left(fx.m_LeftEngine), right(fx.m_RightEngine);
-    float* const variables[8] = {&fx.m_fDelay_ms, &fx.m_fFeedback_pct, &fx.m_f_fc_Hz, &fx.m_f_Q,
+    float* const variables[8] = {&fx.m_fDelay_ms, &fx.m_fFeedback_pct, &fx.m_f_fc_Hz,       &fx.m_f_Q,
                                  &fx.m_fRatio,    &fx.m_fOffset,       &fx.m_fWetLevel_pct, &fx.m_fVolume};
     BaselineSmoother smoothers[8];
     for (int c = 0; c < 8; ++c) {

@@ -26,7 +26,6 @@
 #include <string>
 #include <vector>
 
-
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 using namespace Steinberg::Vst::Vava2VOR3;
@@ -79,7 +78,7 @@ void BM_Processor(benchmark::State& state)
     const int n = static_cast<int>(state.range(0));
     IPtr<Processor> proc(new Processor(), false);
     proc->initialize(nullptr);
-    ProcessSetup setup {kRealtime, kSample32, n, 44100.0};
+    ProcessSetup setup{kRealtime, kSample32, n, 44100.0};
     proc->setupProcessing(setup);
     proc->setActive(true);
     proc->setProcessing(true);

@@ -95,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             frame->drawDirty(&context);
             for (int i = 0; i < 6; ++i) {
                 VSTGUI::CPoint p((i * 97 + size) % 800, (i * 61 + size) % 400);
-                const int32_t buttons = VSTGUI::kLButton | ((i & 1) ? VSTGUI::kShift : 0) | ((i & 2) ? VSTGUI::kAlt : 0);
+                const int32_t buttons =
+                    VSTGUI::kLButton | ((i & 1) ? VSTGUI::kShift : 0) | ((i & 2) ? VSTGUI::kAlt : 0);
                 frame->onMouseDown(p, VSTGUI::CButtonState(buttons));
                 VSTGUI::CPoint q(p.x + 13, p.y - 29);
                 frame->onMouseMoved(q, VSTGUI::CButtonState(buttons));

@@ -25,8 +25,7 @@
 namespace vst2fuzz {
 
 // Reads the fuzz input front to back; past its end every read gives zeros.
-class Input
-{
+class Input {
 public:
     Input(const uint8_t* data, size_t size) : data(data), left(size) {}
 
@@ -51,43 +50,40 @@ public:
     // Integers around the edges a host gets wrong more often than not.
     int64_t interesting(int64_t count)
     {
-        switch (u8() % 10)
-        {
-            case 0: return 0;
-            case 1: return 1;
-            case 2: return -1;
-            case 3: return count;
-            case 4: return count - 1;
-            case 5: return INT32_MIN;
-            case 6: return INT32_MAX;
-            case 7: return static_cast<int64_t>(u64());
-            case 8: return static_cast<int32_t>(u32());
-            default: return u8() % 32;
+        switch (u8() % 10) {
+        case 0: return 0;
+        case 1: return 1;
+        case 2: return -1;
+        case 3: return count;
+        case 4: return count - 1;
+        case 5: return INT32_MIN;
+        case 6: return INT32_MAX;
+        case 7: return static_cast<int64_t>(u64());
+        case 8: return static_cast<int32_t>(u32());
+        default: return u8() % 32;
         }
     }
 
     float number()
     {
-        switch (u8() % 12)
-        {
-            case 0: return 0.f;
-            case 1: return 1.f;
-            case 2: return 0.5f;
-            case 3: return -1.f;
-            case 4: return 44100.f;
-            case 5: return std::numeric_limits<float>::quiet_NaN();
-            case 6: return std::numeric_limits<float>::infinity();
-            case 7: return -std::numeric_limits<float>::infinity();
-            case 8: return std::numeric_limits<float>::denorm_min();
-            case 9: return 1e30f;
-            case 10:
-            {
-                const uint32_t bits = u32();
-                float f;
-                std::memcpy(&f, &bits, sizeof(f));
-                return f;
-            }
-            default: return static_cast<float>(u8()) / 255.f;
+        switch (u8() % 12) {
+        case 0: return 0.f;
+        case 1: return 1.f;
+        case 2: return 0.5f;
+        case 3: return -1.f;
+        case 4: return 44100.f;
+        case 5: return std::numeric_limits<float>::quiet_NaN();
+        case 6: return std::numeric_limits<float>::infinity();
+        case 7: return -std::numeric_limits<float>::infinity();
+        case 8: return std::numeric_limits<float>::denorm_min();
+        case 9: return 1e30f;
+        case 10: {
+            const uint32_t bits = u32();
+            float f;
+            std::memcpy(&f, &bits, sizeof(f));
+            return f;
+        }
+        default: return static_cast<float>(u8()) / 255.f;
         }
     }
 
@@ -110,8 +106,7 @@ public:
     std::vector<char> text(size_t maxChars)
     {
         std::vector<char> out = bytes(maxChars);
-        for (char& c : out)
-        {
+        for (char& c : out) {
             if (c == 0)
                 c = ' ';
         }
@@ -126,8 +121,7 @@ private:
 
 // The host side. Its answers come from the fuzz input (read once, before the first request);
 // requests that answer pointers get null or the host's own records.
-struct Host
-{
+struct Host {
     void chooseAnswers(Input& in)
     {
         version = in.u8() % 4 == 0 ? 0 : 2400;
@@ -151,35 +145,32 @@ struct Host
         std::memcpy(hostName, name.data(), name.size());
     }
 
-    static VstIntPtr callback(AEffect* effect, VstInt32 opcode, VstInt32 /*index*/,
-                              VstIntPtr /*value*/, void* ptr, float /*opt*/)
+    static VstIntPtr callback(AEffect* effect, VstInt32 opcode, VstInt32 /*index*/, VstIntPtr /*value*/, void* ptr,
+                              float /*opt*/)
     {
         Host* host = effect != nullptr ? static_cast<Host*>(effect->user) : nullptr;
-        if (host == nullptr)  // while the effect is being made, before the host knows it
+        if (host == nullptr) // while the effect is being made, before the host knows it
             return opcode == hostOpVersion ? 2400 : 0;
         ++host->requests;
-        switch (opcode)
-        {
-            case hostOpVersion: return host->version;
-            case hostOpGetSampleRate: return host->sampleRate;
-            case hostOpGetBlockSize: return host->blockSize;
-            case hostOpGetTimeInfo:
-                return host->giveTimeInfo ? reinterpret_cast<VstIntPtr>(&host->timeInfo) : 0;
-            case hostOpGetVendorString:
-            case hostOpGetProductString:
-                // A host writes its string, of at most the host limit, into the effect's buffer.
-                if (ptr != nullptr)
-                    vst_strncpy(static_cast<char*>(ptr), host->hostName, kVstVendorTextLen);
-                return 1;
-            // Requests answered with pointers: null, the only safe invented answer.
-            case hostOpGetDirectory:
-            case hostOpGetPreviousPlug:
-            case hostOpGetNextPlug:
-            case hostOpGetOutputSpeakerArrangement:
-            case hostOpGetInputSpeakerArrangement:
-            case hostOpOpenWindow:
-                return 0;
-            default: return host->otherAnswer;
+        switch (opcode) {
+        case hostOpVersion: return host->version;
+        case hostOpGetSampleRate: return host->sampleRate;
+        case hostOpGetBlockSize: return host->blockSize;
+        case hostOpGetTimeInfo: return host->giveTimeInfo ? reinterpret_cast<VstIntPtr>(&host->timeInfo) : 0;
+        case hostOpGetVendorString:
+        case hostOpGetProductString:
+            // A host writes its string, of at most the host limit, into the effect's buffer.
+            if (ptr != nullptr)
+                vst_strncpy(static_cast<char*>(ptr), host->hostName, kVstVendorTextLen);
+            return 1;
+        // Requests answered with pointers: null, the only safe invented answer.
+        case hostOpGetDirectory:
+        case hostOpGetPreviousPlug:
+        case hostOpGetNextPlug:
+        case hostOpGetOutputSpeakerArrangement:
+        case hostOpGetInputSpeakerArrangement:
+        case hostOpOpenWindow: return 0;
+        default: return host->otherAnswer;
         }
     }
 
@@ -193,21 +184,17 @@ struct Host
     size_t requests = 0;
 };
 
-struct Options
-{
-    std::bitset<256> skipOpcodes;        // never sent (effOpClose never is)
-    void* editorParent = nullptr;        // the window handed to effOpEditOpen; null: a dummy
-    VstInt32 maxChannels = 8;            // records claiming more are not processed
+struct Options {
+    std::bitset<256> skipOpcodes; // never sent (effOpClose never is)
+    void* editorParent = nullptr; // the window handed to effOpEditOpen; null: a dummy
+    VstInt32 maxChannels = 8;     // records claiming more are not processed
     VstInt32 maxFrames = 1024;
-    bool processOnlyWhenResumed = true;  // as hosts do
+    bool processOnlyWhenResumed = true; // as hosts do
 };
 
 namespace detail {
 
-[[noreturn]] inline void fail()
-{
-    __builtin_trap();
-}
+[[noreturn]] inline void fail() { __builtin_trap(); }
 
 // A text the effect wrote must end inside the host's buffer.
 inline void expectTerminated(const char* text, size_t capacity)
@@ -218,18 +205,17 @@ inline void expectTerminated(const char* text, size_t capacity)
 
 inline size_t textLimitOf(VstInt32 opcode)
 {
-    switch (opcode)
-    {
-        case effOpGetParamLabel:
-        case effOpGetParamDisplay: return kVstParamTextLen;
-        case effOpGetParamName: return kVstParamNameLen;
-        case effOpGetProgramName:
-        case effOpGetProgramNameIndexed: return kVstProgramNameLen;
-        case effOpGetEffectName: return kVstEffectNameLen;
-        case effOpGetVendorString: return kVstVendorTextLen;
-        case effOpGetProductString:
-        case effOpShellGetNextPlugin: return kVstProductTextLen;
-        default: return 0;
+    switch (opcode) {
+    case effOpGetParamLabel:
+    case effOpGetParamDisplay: return kVstParamTextLen;
+    case effOpGetParamName: return kVstParamNameLen;
+    case effOpGetProgramName:
+    case effOpGetProgramNameIndexed: return kVstProgramNameLen;
+    case effOpGetEffectName: return kVstEffectNameLen;
+    case effOpGetVendorString: return kVstVendorTextLen;
+    case effOpGetProductString:
+    case effOpShellGetNextPlugin: return kVstProductTextLen;
+    default: return 0;
     }
 }
 
@@ -237,7 +223,7 @@ inline VstInt32 pickOpcode(Input& in)
 {
     const uint8_t b = in.u8();
     if (b < 200)
-        return b % 84;  // every defined opcode and a few past the last
+        return b % 84; // every defined opcode and a few past the last
     if (b < 250)
         return b % 2 == 0 ? effOpGetChunk : effOpSetChunk;
     return static_cast<VstInt32>(in.u32());
@@ -250,10 +236,8 @@ inline std::vector<char> makeEvents(Input& in, std::vector<std::vector<char>>& s
     VstEvents* events = reinterpret_cast<VstEvents*>(list.data());
     events->numEvents = n;
     VstEvent** slots = reinterpret_cast<VstEvent**>(list.data() + offsetof(VstEvents, events));
-    for (VstInt32 i = 0; i < n; ++i)
-    {
-        if (in.u8() % 4 == 0)
-        {
+    for (VstInt32 i = 0; i < n; ++i) {
+        if (in.u8() % 4 == 0) {
             std::vector<char> dump = in.bytes(256);
             storage.emplace_back(sizeof(VstMidiSysexEvent), 0);
             VstMidiSysexEvent* sysex = reinterpret_cast<VstMidiSysexEvent*>(storage.back().data());
@@ -264,9 +248,7 @@ inline std::vector<char> makeEvents(Input& in, std::vector<std::vector<char>>& s
             storage.push_back(std::move(dump));
             sysex->sysexDump = storage.back().empty() ? nullptr : storage.back().data();
             slots[i] = reinterpret_cast<VstEvent*>(storage[storage.size() - 2].data());
-        }
-        else
-        {
+        } else {
             storage.emplace_back(sizeof(VstMidiEvent), 0);
             VstMidiEvent* midi = reinterpret_cast<VstMidiEvent*>(storage.back().data());
             midi->type = kVstMidiType;
@@ -290,9 +272,7 @@ inline std::vector<char> makeArrangement(Input& in)
 {
     const VstInt32 channels = static_cast<VstInt32>(in.interesting(2));
     const bool sane = channels >= 0 && channels <= kVstMaxArrangementChannels;
-    std::vector<char> block(sane ? vstSpeakerArrangementSize(channels)
-                                 : offsetof(VstSpeakerArrangement, speakers),
-                            0);
+    std::vector<char> block(sane ? vstSpeakerArrangementSize(channels) : offsetof(VstSpeakerArrangement, speakers), 0);
     VstSpeakerArrangement* arrangement = reinterpret_cast<VstSpeakerArrangement*>(block.data());
     arrangement->type = static_cast<VstInt32>(in.interesting(1));
     arrangement->numChannels = channels;
@@ -314,11 +294,11 @@ inline void process(AEffect* effect, Input& in, const Options& options, bool dou
     auto run = [&](auto sample) {
         using T = decltype(sample);
         std::vector<std::vector<T>> inputs(static_cast<size_t>(numIn), std::vector<T>(static_cast<size_t>(frames) + 1));
-        std::vector<std::vector<T>> outputs(static_cast<size_t>(numOut), std::vector<T>(static_cast<size_t>(frames) + 1));
+        std::vector<std::vector<T>> outputs(static_cast<size_t>(numOut),
+                                            std::vector<T>(static_cast<size_t>(frames) + 1));
         std::vector<T*> inPtrs;
         std::vector<T*> outPtrs;
-        for (auto& channel : inputs)
-        {
+        for (auto& channel : inputs) {
             for (VstInt32 i = 0; i < frames; ++i)
                 channel[static_cast<size_t>(i)] = static_cast<T>(level) * static_cast<T>((i % 7) - 3);
             inPtrs.push_back(channel.data());
@@ -340,7 +320,7 @@ inline void process(AEffect* effect, Input& in, const Options& options, bool dou
         run(0.f);
 }
 
-}  // namespace detail
+} // namespace detail
 
 // Runs one fuzz input against the effect. The effect stays open; the caller closes it.
 inline void run(AEffect* effect, const uint8_t* data, size_t size, const Options& options = Options())
@@ -356,25 +336,20 @@ inline void run(AEffect* effect, const uint8_t* data, size_t size, const Options
     bool resumed = false;
     std::vector<char> lastChunk;
 
-    for (int step = 0; step < 256 && !in.empty(); ++step)
-    {
+    for (int step = 0; step < 256 && !in.empty(); ++step) {
         const uint8_t action = in.u8() % 16;
-        if (action == 0)
-        {
+        if (action == 0) {
             const VstInt32 index = static_cast<VstInt32>(in.interesting(effect->numParams));
             effect->setParameter(effect, index, in.number());
             continue;
         }
-        if (action == 1)
-        {
+        if (action == 1) {
             const float v = effect->getParameter(effect, static_cast<VstInt32>(in.interesting(effect->numParams)));
             (void)v;
             continue;
         }
-        if (action == 2 || action == 3)
-        {
-            if (resumed || !options.processOnlyWhenResumed)
-            {
+        if (action == 2 || action == 3) {
+            if (resumed || !options.processOnlyWhenResumed) {
                 const bool wantDouble = action == 3 && (effect->flags & flagCanDoubleReplacing) != 0;
                 if (action == 2 || wantDouble)
                     detail::process(effect, in, options, wantDouble);
@@ -383,131 +358,116 @@ inline void run(AEffect* effect, const uint8_t* data, size_t size, const Options
         }
 
         const VstInt32 opcode = detail::pickOpcode(in);
-        if (opcode == effOpClose || (opcode >= 0 && opcode < 256 && options.skipOpcodes.test(static_cast<size_t>(opcode))))
+        if (opcode == effOpClose ||
+            (opcode >= 0 && opcode < 256 && options.skipOpcodes.test(static_cast<size_t>(opcode))))
             continue;
-        const int64_t count = opcode == effOpSetProgram || opcode == effOpGetProgramNameIndexed
-                                  ? effect->numPrograms
-                                  : effect->numParams;
+        const int64_t count =
+            opcode == effOpSetProgram || opcode == effOpGetProgramNameIndexed ? effect->numPrograms : effect->numParams;
         VstInt32 index = static_cast<VstInt32>(in.interesting(count));
         VstIntPtr value = static_cast<VstIntPtr>(in.interesting(count));
         const float opt = in.number();
         const bool giveNull = in.u8() % 8 == 0;
 
-        std::vector<char> buffer;                       // what ptr points at
-        std::vector<char> valueBuffer;                  // what value points at, for 42 and 69
-        std::vector<std::vector<char>> storage;         // events and their data
-        void* slot = nullptr;                           // for getChunk, getRect
+        std::vector<char> buffer;               // what ptr points at
+        std::vector<char> valueBuffer;          // what value points at, for 42 and 69
+        std::vector<std::vector<char>> storage; // events and their data
+        void* slot = nullptr;                   // for getChunk, getRect
         void* slot2 = nullptr;
         void* ptr = nullptr;
         const size_t textLimit = detail::textLimitOf(opcode);
 
-        switch (opcode)
-        {
-            case effOpSetProgramName:
-            case effOpString2Parameter:
-                buffer = in.text(120);
-                break;
-            case effOpCanDo:
-            {
-                static const char* const known[] = {
-                    PlugCanDos::canDoSendVstEvents,    PlugCanDos::canDoSendVstMidiEvent,
-                    PlugCanDos::canDoReceiveVstEvents, PlugCanDos::canDoReceiveVstMidiEvent,
-                    PlugCanDos::canDoReceiveVstTimeInfo, PlugCanDos::canDoOffline,
-                    PlugCanDos::canDoMidiProgramNames, PlugCanDos::canDoBypass};
-                const uint8_t which = in.u8() % 9;
-                if (which < 8)
-                    buffer.assign(known[which], known[which] + std::strlen(known[which]) + 1);
-                else
-                    buffer = in.text(64);
-                break;
+        switch (opcode) {
+        case effOpSetProgramName:
+        case effOpString2Parameter: buffer = in.text(120); break;
+        case effOpCanDo: {
+            static const char* const known[] = {
+                PlugCanDos::canDoSendVstEvents,      PlugCanDos::canDoSendVstMidiEvent,
+                PlugCanDos::canDoReceiveVstEvents,   PlugCanDos::canDoReceiveVstMidiEvent,
+                PlugCanDos::canDoReceiveVstTimeInfo, PlugCanDos::canDoOffline,
+                PlugCanDos::canDoMidiProgramNames,   PlugCanDos::canDoBypass};
+            const uint8_t which = in.u8() % 9;
+            if (which < 8)
+                buffer.assign(known[which], known[which] + std::strlen(known[which]) + 1);
+            else
+                buffer = in.text(64);
+            break;
+        }
+        case effOpEditGetRect:
+        case effOpGetChunk: ptr = &slot; break;
+        case effOpEditOpen: ptr = parent; break;
+        case effOpSetChunk: {
+            if (!lastChunk.empty() && in.u8() % 2 == 0)
+                buffer = lastChunk;
+            else
+                buffer = in.bytes(4096);
+            switch (in.u8() % 4) {
+            case 0: value = static_cast<VstIntPtr>(buffer.size()); break;
+            case 1: value = buffer.empty() ? 0 : static_cast<VstIntPtr>(in.u32() % buffer.size()); break;
+            case 2: value = -static_cast<VstIntPtr>(in.u8()); break;
+            default: value = (VstIntPtr{1} << 32) + static_cast<VstIntPtr>(buffer.size()); break;
             }
-            case effOpEditGetRect:
-            case effOpGetChunk:
-                ptr = &slot;
-                break;
-            case effOpEditOpen:
-                ptr = parent;
-                break;
-            case effOpSetChunk:
-            {
-                if (!lastChunk.empty() && in.u8() % 2 == 0)
-                    buffer = lastChunk;
-                else
-                    buffer = in.bytes(4096);
-                switch (in.u8() % 4)
-                {
-                    case 0: value = static_cast<VstIntPtr>(buffer.size()); break;
-                    case 1: value = buffer.empty() ? 0 : static_cast<VstIntPtr>(in.u32() % buffer.size()); break;
-                    case 2: value = -static_cast<VstIntPtr>(in.u8()); break;
-                    default: value = (VstIntPtr{1} << 32) + static_cast<VstIntPtr>(buffer.size()); break;
-                }
-                if (buffer.empty())
-                    buffer.push_back(0);  // something to point at; value says how much counts
-                break;
-            }
-            case effOpProcessEvents:
-                buffer = detail::makeEvents(in, storage);
-                break;
-            case effOpGetInputProperties:
-            case effOpGetOutputProperties:
-                buffer.assign(sizeof(VstPinProperties), 0);
-                index = static_cast<VstInt32>(in.interesting(opcode == effOpGetInputProperties ? effect->numInputs : effect->numOutputs));
-                break;
-            case effOpGetParameterProperties:
-                buffer.assign(sizeof(VstParameterProperties), 0);
-                break;
-            case effOpGetMidiProgramName:
-            case effOpGetCurrentMidiProgram:
-                buffer.assign(sizeof(MidiProgramName), 0);
-                reinterpret_cast<MidiProgramName*>(buffer.data())->thisProgramIndex = static_cast<VstInt32>(in.interesting(128));
-                index = static_cast<VstInt32>(in.interesting(16));
-                break;
-            case effOpGetMidiProgramCategory:
-                buffer.assign(sizeof(MidiProgramCategory), 0);
-                reinterpret_cast<MidiProgramCategory*>(buffer.data())->thisCategoryIndex = static_cast<VstInt32>(in.interesting(16));
-                index = static_cast<VstInt32>(in.interesting(16));
-                break;
-            case effOpGetMidiKeyName:
-                buffer.assign(sizeof(MidiKeyName), 0);
-                reinterpret_cast<MidiKeyName*>(buffer.data())->thisProgramIndex = static_cast<VstInt32>(in.interesting(128));
-                reinterpret_cast<MidiKeyName*>(buffer.data())->thisKeyNumber = static_cast<VstInt32>(in.interesting(128));
-                index = static_cast<VstInt32>(in.interesting(16));
-                break;
-            case effOpBeginLoadBank:
-            case effOpBeginLoadProgram:
-            {
-                buffer.assign(sizeof(VstPatchChunkInfo), 0);
-                VstPatchChunkInfo* info = reinterpret_cast<VstPatchChunkInfo*>(buffer.data());
-                info->version = static_cast<VstInt32>(in.interesting(1));
-                info->pluginUniqueID = static_cast<VstInt32>(in.u32());
-                info->pluginVersion = static_cast<VstInt32>(in.interesting(1));
-                info->numElements = static_cast<VstInt32>(in.interesting(effect->numParams));
-                break;
-            }
-            case effOpProcessVarIo:
-                buffer.assign(sizeof(VstVariableIo), 0);
-                break;
-            case effOpOfflineNotify:
-            case effOpOfflinePrepare:
-            case effOpOfflineRun:
-            case effOpVendorSpecific:
-                buffer.assign(1024, 0);
-                break;
-            case effOpSetSpeakerArrangement:
-                valueBuffer = detail::makeArrangement(in);
-                value = giveNull && in.u8() % 2 == 0 ? 0 : reinterpret_cast<VstIntPtr>(valueBuffer.data());
-                buffer = detail::makeArrangement(in);
-                break;
-            case effOpGetSpeakerArrangement:
-                value = giveNull && in.u8() % 2 == 0 ? 0 : reinterpret_cast<VstIntPtr>(&slot2);
-                ptr = &slot;
-                break;
-            default:
-                if (textLimit > 0)
-                    buffer.assign(textLimit + 1, 'X');
-                else if (opcode < 0 || opcode > effOpGetNumMidiOutputChannels)
-                    buffer.assign(64, 0);  // an opcode nobody knows, with some memory behind it
-                break;
+            if (buffer.empty())
+                buffer.push_back(0); // something to point at; value says how much counts
+            break;
+        }
+        case effOpProcessEvents: buffer = detail::makeEvents(in, storage); break;
+        case effOpGetInputProperties:
+        case effOpGetOutputProperties:
+            buffer.assign(sizeof(VstPinProperties), 0);
+            index = static_cast<VstInt32>(
+                in.interesting(opcode == effOpGetInputProperties ? effect->numInputs : effect->numOutputs));
+            break;
+        case effOpGetParameterProperties: buffer.assign(sizeof(VstParameterProperties), 0); break;
+        case effOpGetMidiProgramName:
+        case effOpGetCurrentMidiProgram:
+            buffer.assign(sizeof(MidiProgramName), 0);
+            reinterpret_cast<MidiProgramName*>(buffer.data())->thisProgramIndex =
+                static_cast<VstInt32>(in.interesting(128));
+            index = static_cast<VstInt32>(in.interesting(16));
+            break;
+        case effOpGetMidiProgramCategory:
+            buffer.assign(sizeof(MidiProgramCategory), 0);
+            reinterpret_cast<MidiProgramCategory*>(buffer.data())->thisCategoryIndex =
+                static_cast<VstInt32>(in.interesting(16));
+            index = static_cast<VstInt32>(in.interesting(16));
+            break;
+        case effOpGetMidiKeyName:
+            buffer.assign(sizeof(MidiKeyName), 0);
+            reinterpret_cast<MidiKeyName*>(buffer.data())->thisProgramIndex =
+                static_cast<VstInt32>(in.interesting(128));
+            reinterpret_cast<MidiKeyName*>(buffer.data())->thisKeyNumber = static_cast<VstInt32>(in.interesting(128));
+            index = static_cast<VstInt32>(in.interesting(16));
+            break;
+        case effOpBeginLoadBank:
+        case effOpBeginLoadProgram: {
+            buffer.assign(sizeof(VstPatchChunkInfo), 0);
+            VstPatchChunkInfo* info = reinterpret_cast<VstPatchChunkInfo*>(buffer.data());
+            info->version = static_cast<VstInt32>(in.interesting(1));
+            info->pluginUniqueID = static_cast<VstInt32>(in.u32());
+            info->pluginVersion = static_cast<VstInt32>(in.interesting(1));
+            info->numElements = static_cast<VstInt32>(in.interesting(effect->numParams));
+            break;
+        }
+        case effOpProcessVarIo: buffer.assign(sizeof(VstVariableIo), 0); break;
+        case effOpOfflineNotify:
+        case effOpOfflinePrepare:
+        case effOpOfflineRun:
+        case effOpVendorSpecific: buffer.assign(1024, 0); break;
+        case effOpSetSpeakerArrangement:
+            valueBuffer = detail::makeArrangement(in);
+            value = giveNull && in.u8() % 2 == 0 ? 0 : reinterpret_cast<VstIntPtr>(valueBuffer.data());
+            buffer = detail::makeArrangement(in);
+            break;
+        case effOpGetSpeakerArrangement:
+            value = giveNull && in.u8() % 2 == 0 ? 0 : reinterpret_cast<VstIntPtr>(&slot2);
+            ptr = &slot;
+            break;
+        default:
+            if (textLimit > 0)
+                buffer.assign(textLimit + 1, 'X');
+            else if (opcode < 0 || opcode > effOpGetNumMidiOutputChannels)
+                buffer.assign(64, 0); // an opcode nobody knows, with some memory behind it
+            break;
         }
         if (ptr == nullptr && !buffer.empty())
             ptr = buffer.data();
@@ -520,36 +480,27 @@ inline void run(AEffect* effect, const uint8_t* data, size_t size, const Options
             resumed = value != 0;
         if (ptr == nullptr)
             continue;
-        if (textLimit > 0)
-        {
+        if (textLimit > 0) {
             // Untouched buffers ('X' throughout) are allowed; written ones end inside.
             bool written = false;
             for (char c : buffer)
                 written = written || c != 'X';
             if (written)
                 detail::expectTerminated(buffer.data(), buffer.size());
-        }
-        else if (opcode == effOpGetChunk && answer > 0)
-        {
+        } else if (opcode == effOpGetChunk && answer > 0) {
             // The chunk must be readable for the size the effect claimed.
             if (slot == nullptr)
                 detail::fail();
             lastChunk.assign(static_cast<const char*>(slot), static_cast<const char*>(slot) + answer);
-        }
-        else if (opcode == effOpEditGetRect && answer != 0)
-        {
+        } else if (opcode == effOpEditGetRect && answer != 0) {
             if (slot == nullptr)
                 detail::fail();
             ERect rect;
             std::memcpy(&rect, slot, sizeof(rect));
             (void)rect;
-        }
-        else if ((opcode == effOpGetInputProperties || opcode == effOpGetOutputProperties) && answer != 0)
-        {
+        } else if ((opcode == effOpGetInputProperties || opcode == effOpGetOutputProperties) && answer != 0) {
             detail::expectTerminated(reinterpret_cast<VstPinProperties*>(buffer.data())->label, kVstRecordNameSize);
-        }
-        else if (opcode == effOpGetParameterProperties && answer != 0)
-        {
+        } else if (opcode == effOpGetParameterProperties && answer != 0) {
             const VstParameterProperties* p = reinterpret_cast<VstParameterProperties*>(buffer.data());
             detail::expectTerminated(p->label, kVstRecordNameSize);
             detail::expectTerminated(p->shortLabel, kVstShortLabelSize);
@@ -557,6 +508,6 @@ inline void run(AEffect* effect, const uint8_t* data, size_t size, const Options
     }
 }
 
-}  // namespace vst2fuzz
+} // namespace vst2fuzz
 
-#endif  // TARNWICK_FUZZ_VST2DISPATCHFUZZ_H
+#endif // TARNWICK_FUZZ_VST2DISPATCHFUZZ_H

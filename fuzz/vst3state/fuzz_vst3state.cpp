@@ -65,11 +65,10 @@ std::vector<char> stateOf(Processor& proc)
 }
 
 struct Plugin {
-    Plugin()
-    : proc(new Processor(), false)
+    Plugin() : proc(new Processor(), false)
     {
         proc->initialize(nullptr);
-        ProcessSetup setup {kRealtime, kSample32, 64, 44100.0};
+        ProcessSetup setup{kRealtime, kSample32, 64, 44100.0};
         proc->setupProcessing(setup);
         for (int c = 0; c < 2; ++c) {
             inPointers[c] = in[c];

@@ -13,11 +13,10 @@
 
 #include <unistd.h>
 
-namespace
-{
+namespace {
 void check(bool condition)
 {
-    if(!condition)
+    if (!condition)
         __builtin_trap();
 }
 
@@ -33,8 +32,7 @@ const std::string& scratchPath()
 
 void checkConsistent(const CWaveData& w, bool ok)
 {
-    if(!ok)
-    {
+    if (!ok) {
         check(w.m_uTotalSamples == 0 && w.m_uChannelCount == 0 && w.m_uSampleRate_Hz == 0);
         return;
     }
@@ -45,8 +43,7 @@ void checkConsistent(const CWaveData& w, bool ok)
     check(w.m_uLoopStart % w.m_uChannelCount == 0 && w.m_uLoopEnd % w.m_uChannelCount == 0);
     // Touch every sample, so reading past the buffer or uninitialised data shows.
     uint32_t bits = 0;
-    for(uint32_t n = 0; n < w.m_uTotalSamples; ++n)
-    {
+    for (uint32_t n = 0; n < w.m_uTotalSamples; ++n) {
         uint32_t u;
         std::memcpy(&u, &w.m_pSamples[n], 4);
         bits ^= u;
@@ -64,12 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const std::string& path = scratchPath();
     FILE* f = std::fopen(path.c_str(), "wb");
-    if(!f)
+    if (!f)
         return 0;
     const bool written = std::fwrite(data, 1, size, f) == size;
     std::fclose(f);
-    if(!written)
-    {
+    if (!written) {
         std::remove(path.c_str());
         return 0;
     }
@@ -78,8 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::remove(path.c_str());
     checkConsistent(fromFile, fromFile.m_bFileRead);
     check(fromFile.m_bFileRead == memoryOk);
-    if(memoryOk)
-    {
+    if (memoryOk) {
         check(fromFile.m_uTotalSamples == fromMemory.m_uTotalSamples);
         check(std::memcmp(fromFile.m_pSamples, fromMemory.m_pSamples, fromFile.m_uTotalSamples * sizeof(float)) == 0);
         check(fromFile.m_uLoopStart == fromMemory.m_uLoopStart && fromFile.m_uLoopEnd == fromMemory.m_uLoopEnd);

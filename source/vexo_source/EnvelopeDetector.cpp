@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 // ln(0.367) and ln(0.01), each rounded to single precision: after one time constant the distance
 // to a steady target has shrunk to 36.7 % (analog) or to 1 % (digital).
 constexpr double kAnalogTC = -1.0023934841156006;
@@ -27,17 +26,14 @@ void CEnvelopeDetector::init(float sampleRate, float attack_ms, float release_ms
     setReleaseTime(release_ms);
 }
 
-void CEnvelopeDetector::prepareForPlay()
-{
-    m_fEnvelope = 0.0f;
-}
+void CEnvelopeDetector::prepareForPlay() { m_fEnvelope = 0.0f; }
 
 float envelopeCoefficient(float time_ms, float sampleRate_Hz, bool analogTC)
 {
     const double tc = analogTC ? kAnalogTC : kDigitalTC;
     const float samples = time_ms * sampleRate_Hz;
     const double d = static_cast<double>(samples) * 0.001;
-    return static_cast<float>(std::exp(tc / d));   // a time of 0 gives exp(-inf) = 0: instant
+    return static_cast<float>(std::exp(tc / d)); // a time of 0 gives exp(-inf) = 0: instant
 }
 
 float envelopeStep(float envelope, float x, float attackCoeff, float releaseCoeff)
@@ -46,9 +42,9 @@ float envelopeStep(float envelope, float x, float attackCoeff, float releaseCoef
     float y = coeff * (envelope - x) + x;
 
     const double wide = y;
-    if(wide > 0.0 && wide < kFlushLimit)
+    if (wide > 0.0 && wide < kFlushLimit)
         y = 0.0f;
-    if(wide < 0.0 && wide > -kFlushLimit)
+    if (wide < 0.0 && wide > -kFlushLimit)
         y = 0.0f;
 
     // fmin/fmax return the number when the other operand is NaN: a NaN envelope becomes 1.
@@ -82,16 +78,16 @@ void CEnvelopeDetector::setTCModeAnalog(bool analogTC)
 float CEnvelopeDetector::detect(float input)
 {
     float x = std::fabs(input);
-    if(m_uDetectMode == 1 || m_uDetectMode == 2)
+    if (m_uDetectMode == 1 || m_uDetectMode == 2)
         x = x * x;
 
     float y = envelopeStep(m_fEnvelope, x, m_fAttackCoeff, m_fReleaseCoeff);
     m_fEnvelope = y;
 
-    if(m_uDetectMode == 2)
+    if (m_uDetectMode == 2)
         y = std::pow(y, 0.5f);
 
-    if(m_bLogOutput)
+    if (m_bLogOutput)
         return y > 0.0f ? 20.0f * std::log10(y) : -96.0f;
     return y;
 }

@@ -11,8 +11,7 @@ float envelopeStep(float envelope, float x, float attackCoeff, float releaseCoef
 
 // Envelope follower with separate attack and release ballistics. Driven one sample at a time from
 // the owner's audio processing; allocates nothing.
-class CEnvelopeDetector
-{
+class CEnvelopeDetector {
 public:
     CEnvelopeDetector() = default;
 
@@ -34,7 +33,7 @@ public:
     float m_fAttackTime_ms = 0.0f;
     float m_fReleaseTime_ms = 0.0f;
     float m_fSampleRate_Hz = 44100.0f;
-    float m_fEnvelope = 0.0f;   // within [0, 1]; the mean square in modes 1 and 2
+    float m_fEnvelope = 0.0f; // within [0, 1]; the mean square in modes 1 and 2
     uint32_t m_uDetectMode = 0;
     bool m_bAnalogTC = false;
     bool m_bLogOutput = false;

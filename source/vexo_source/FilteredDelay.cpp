@@ -85,8 +85,7 @@ void CFilteredDelay::calculateLPFCoeffs(float fCutoff_Hz, float fQ)
     const float fRatio = fN / fM;
     const float fBeta = static_cast<float>(0.5 * static_cast<double>(fRatio));
     const float fGamma = static_cast<float>((0.5 + static_cast<double>(fBeta)) * static_cast<double>(cosf(fTheta)));
-    const float fA0 =
-        static_cast<float>((0.5 + static_cast<double>(fBeta) - static_cast<double>(fGamma)) / 2.0);
+    const float fA0 = static_cast<float>((0.5 + static_cast<double>(fBeta) - static_cast<double>(fGamma)) / 2.0);
 
     m_LowPass.m_f_a0 = fA0;
     m_LowPass.m_f_a1 = static_cast<float>(2.0 * static_cast<double>(fA0));
@@ -155,10 +154,7 @@ bool CFilteredDelay::midiPitchBend(unsigned int, int, float) { return true; }
 bool CFilteredDelay::midiClock() { return true; }
 bool CFilteredDelay::midiMessage(unsigned char, unsigned char, unsigned char, unsigned char) { return true; }
 
-void* CFilteredDelay::showGUI(void* pInfo)
-{
-    return CPlugIn::showGUI(pInfo);
-}
+void* CFilteredDelay::showGUI(void* pInfo) { return CPlugIn::showGUI(pInfo); }
 
 bool CFilteredDelay::processAuxInputBus(audioProcessData*) { return true; }
 
@@ -243,7 +239,8 @@ bool CFilteredDelay::initUI()
         const char* pName;
         unsigned int uController;
     };
-    for (const AxisDecl& axis : {AxisDecl{&m_JoystickXCtrl, "MIDI JS X", 16}, AxisDecl{&m_JoystickYCtrl, "MIDI JS Y", 17}}) {
+    for (const AxisDecl& axis :
+         {AxisDecl{&m_JoystickXCtrl, "MIDI JS X", 16}, AxisDecl{&m_JoystickYCtrl, "MIDI JS Y", 17}}) {
         CUICtrl ctrl(*axis.pAxis);
         ctrl.cControlName = const_cast<char*>(axis.pName);
         ctrl.uControlId = 0;

@@ -32,7 +32,8 @@ public:
     bool midiModWheel(unsigned int uChannel, unsigned int uModValue) override;
     bool midiPitchBend(unsigned int uChannel, int nActualPitchBendValue, float fNormalizedPitchBendValue) override;
     bool midiClock() override;
-    bool midiMessage(unsigned char cChannel, unsigned char cStatus, unsigned char cData1, unsigned char cData2) override;
+    bool midiMessage(unsigned char cChannel, unsigned char cStatus, unsigned char cData1,
+                     unsigned char cData2) override;
     bool initUI() override;
     void* showGUI(void* pInfo) override;
     bool processAuxInputBus(audioProcessData* pAudioProcessData) override;
@@ -68,12 +69,12 @@ public:
     inline float processSample(float x);
 
     CBiQuad m_LowPass;
-    bool m_bExternalFeedback = false;       // feed the line with input + m_fExternalFeedbackSample
+    bool m_bExternalFeedback = false; // feed the line with input + m_fExternalFeedbackSample
     float m_fExternalFeedbackSample = 0.0f;
-    float m_fDelaySamples = 0.0f;           // fractional delay in samples, 0 .. m_nLineLength
-    float m_fFeedbackGain = 0.0f;           // may be negative
+    float m_fDelaySamples = 0.0f; // fractional delay in samples, 0 .. m_nLineLength
+    float m_fFeedbackGain = 0.0f; // may be negative
     float m_fWetGain = 0.0f;
-    float* m_pDelayLine = nullptr;          // m_nLineLength floats, allocated by prepareForPlay
+    float* m_pDelayLine = nullptr; // m_nLineLength floats, allocated by prepareForPlay
     int m_nReadPos = 0;
     int m_nWritePos = 0;
     int m_nLineLength = 0;

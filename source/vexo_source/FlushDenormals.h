@@ -24,11 +24,7 @@ public:
     static void setControlWord(unsigned int) {}
 #endif
 
-    CFlushDenormalsScope()
-        : m_uSaved(controlWord())
-    {
-        setControlWord(m_uSaved | kFlushBits);
-    }
+    CFlushDenormalsScope() : m_uSaved(controlWord()) { setControlWord(m_uSaved | kFlushBits); }
     ~CFlushDenormalsScope() { setControlWord(m_uSaved); }
     CFlushDenormalsScope(const CFlushDenormalsScope&) = delete;
     CFlushDenormalsScope& operator=(const CFlushDenormalsScope&) = delete;

@@ -11,8 +11,7 @@
 //
 // Modes: 0 once, 1 loop, 2 once and hold before the last step, 3 back and forth; any other value
 // acts as 0.
-class CJoystickProgram
-{
+class CJoystickProgram {
 public:
     static constexpr int kMaxSteps = 16;
     static constexpr int kProgramSize = 7 * kMaxSteps;

@@ -10,9 +10,22 @@ const char* const kEmptyText = "";
 
 // The preset slots: names, and each control's plain value per slot. A zero of "Delay State"
 // and "Active" in the named slots is stored as -0.0, as the presets were saved.
-const char* const kPresetNames[kNumPresetSlots] = {
-    "Factory Preset", "Heavy", "Hollow Ring", "Banking", "Beats as Bass", "Crude Verb", "Some Space",
-    "Padding for Pads", "Good on Atmos", "Pipes", "Automate Me", "", "", "", "", ""};
+const char* const kPresetNames[kNumPresetSlots] = {"Factory Preset",
+                                                   "Heavy",
+                                                   "Hollow Ring",
+                                                   "Banking",
+                                                   "Beats as Bass",
+                                                   "Crude Verb",
+                                                   "Some Space",
+                                                   "Padding for Pads",
+                                                   "Good on Atmos",
+                                                   "Pipes",
+                                                   "Automate Me",
+                                                   "",
+                                                   "",
+                                                   "",
+                                                   "",
+                                                   ""};
 
 const double kPresets[10][kNumPresetSlots] = {
     // Delay
@@ -237,10 +250,7 @@ bool CStDelayFil::midiPitchBend(unsigned int, int, float) { return true; }
 bool CStDelayFil::midiClock() { return true; }
 bool CStDelayFil::midiMessage(unsigned char, unsigned char, unsigned char, unsigned char) { return true; }
 
-void* CStDelayFil::showGUI(void* pInfo)
-{
-    return CPlugIn::showGUI(pInfo);
-}
+void* CStDelayFil::showGUI(void* pInfo) { return CPlugIn::showGUI(pInfo); }
 
 bool CStDelayFil::processAuxInputBus(audioProcessData*) { return true; }
 
@@ -263,16 +273,16 @@ bool CStDelayFil::initUI()
         const char* pEnumList;
     };
     const ControlDecl controls[10] = {
-        {0, FILTER_CONTROL_CONTINUOUSLY_VARIABLE, "Delay", "mSec", "m_fDelay_ms", &m_fDelay_ms, nullptr, 0.0f,
-         2000.0f, 0.0f, "SEL1,SEL2,SEL3"},
-        {1, FILTER_CONTROL_CONTINUOUSLY_VARIABLE, "Feedback", "%", "m_fFeedback_pct", &m_fFeedback_pct, nullptr,
-         0.0f, 100.0f, 0.0f, "SEL1,SEL2,SEL3"},
+        {0, FILTER_CONTROL_CONTINUOUSLY_VARIABLE, "Delay", "mSec", "m_fDelay_ms", &m_fDelay_ms, nullptr, 0.0f, 2000.0f,
+         0.0f, "SEL1,SEL2,SEL3"},
+        {1, FILTER_CONTROL_CONTINUOUSLY_VARIABLE, "Feedback", "%", "m_fFeedback_pct", &m_fFeedback_pct, nullptr, 0.0f,
+         100.0f, 0.0f, "SEL1,SEL2,SEL3"},
         {2, FILTER_CONTROL_CONTINUOUSLY_VARIABLE, "Cutoff", "Hz", "m_f_fc_Hz", &m_f_fc_Hz, nullptr, 100.0f, 16000.0f,
          16000.0f, "SEL1,SEL2,SEL3"},
         {3, FILTER_CONTROL_CONTINUOUSLY_VARIABLE, "Resonance", "", "m_f_Q", &m_f_Q, nullptr, 0.5f, 10.0f, 0.5f,
          "SEL1,SEL2,SEL3"},
-        {4, FILTER_CONTROL_CONTINUOUSLY_VARIABLE, "Delay Ratio", "Divide", "m_fRatio", &m_fRatio, nullptr, 1.0f,
-         20.0f, 1.0f, "SEL1,SEL2,SEL3"},
+        {4, FILTER_CONTROL_CONTINUOUSLY_VARIABLE, "Delay Ratio", "Divide", "m_fRatio", &m_fRatio, nullptr, 1.0f, 20.0f,
+         1.0f, "SEL1,SEL2,SEL3"},
         {5, FILTER_CONTROL_CONTINUOUSLY_VARIABLE, "Offset", "", "m_fOffset", &m_fOffset, nullptr, 0.0f, 1.0f, 0.0f,
          "SEL1,SEL2,SEL3"},
         {6, FILTER_CONTROL_CONTINUOUSLY_VARIABLE, "Wet/Dry", "%", "m_fWetLevel_pct", &m_fWetLevel_pct, nullptr, 0.0f,

@@ -29,7 +29,8 @@ public:
     bool midiModWheel(unsigned int uChannel, unsigned int uModValue) override;
     bool midiPitchBend(unsigned int uChannel, int nActualPitchBendValue, float fNormalizedPitchBendValue) override;
     bool midiClock() override;
-    bool midiMessage(unsigned char cChannel, unsigned char cStatus, unsigned char cData1, unsigned char cData2) override;
+    bool midiMessage(unsigned char cChannel, unsigned char cStatus, unsigned char cData1,
+                     unsigned char cData2) override;
     bool initUI() override;
     void* showGUI(void* pInfo) override;
     bool processAuxInputBus(audioProcessData* pAudioProcessData) override;
@@ -39,16 +40,16 @@ public:
 
     CFilteredDelay m_LeftEngine;
     CFilteredDelay m_RightEngine;
-    float m_fDelay_ms = 0.0f;        // "Delay", 0 .. 2000
-    float m_fFeedback_pct = 0.0f;    // "Feedback", 0 .. 100
-    float m_f_fc_Hz = 0.0f;          // "Cutoff", 100 .. 16000
-    float m_f_Q = 0.0f;              // "Resonance", 0.5 .. 10
-    float m_fRatio = 0.0f;           // "Delay Ratio", 1 .. 20
-    float m_fOffset = 0.0f;          // "Offset", ms added to the right channel, 0 .. 1
-    float m_fWetLevel_pct = 0.0f;    // "Wet/Dry", 0 .. 100
-    float m_fVolume = 0.0f;          // "Volume", 0 .. 1
-    unsigned int m_uDState = 0;      // "Delay State": 0 "Comb", otherwise "Delay"
-    unsigned int m_uActive = 0;      // "Active": 0 "On", otherwise "Off"
+    float m_fDelay_ms = 0.0f;     // "Delay", 0 .. 2000
+    float m_fFeedback_pct = 0.0f; // "Feedback", 0 .. 100
+    float m_f_fc_Hz = 0.0f;       // "Cutoff", 100 .. 16000
+    float m_f_Q = 0.0f;           // "Resonance", 0.5 .. 10
+    float m_fRatio = 0.0f;        // "Delay Ratio", 1 .. 20
+    float m_fOffset = 0.0f;       // "Offset", ms added to the right channel, 0 .. 1
+    float m_fWetLevel_pct = 0.0f; // "Wet/Dry", 0 .. 100
+    float m_fVolume = 0.0f;       // "Volume", 0 .. 1
+    unsigned int m_uDState = 0;   // "Delay State": 0 "Comb", otherwise "Delay"
+    unsigned int m_uActive = 0;   // "Active": 0 "On", otherwise "Off"
 
 private:
     // Kept out of line: with the smoothing call inside, every frame would save and restore the

@@ -9,8 +9,7 @@
 //
 // Reading opens files, allocates and (for the file selector) blocks in a modal dialog, so an
 // effect calls it from its user-interface thread, never from audio processing.
-class CWaveData
-{
+class CWaveData {
 public:
     // With a path, reads that file at once; m_bFileRead tells whether it worked.
     explicit CWaveData(const char* pFilePath = nullptr);
@@ -34,17 +33,17 @@ public:
 
     uint32_t m_uChannelCount = 0;
     uint32_t m_uSampleRate_Hz = 0;
-    uint32_t m_uTotalSamples = 0;   // frames x channels
-    uint32_t m_uLoopsInFile = 0;    // loops the "smpl" chunk declares (0 when its first loop is not there)
-    uint32_t m_uLoopStart = 0;      // index into m_pSamples (frame x channels)
-    uint32_t m_uLoopEnd = 0;        // index into m_pSamples (frame x channels)
+    uint32_t m_uTotalSamples = 0; // frames x channels
+    uint32_t m_uLoopsInFile = 0;  // loops the "smpl" chunk declares (0 when its first loop is not there)
+    uint32_t m_uLoopStart = 0;    // index into m_pSamples (frame x channels)
+    uint32_t m_uLoopEnd = 0;      // index into m_pSamples (frame x channels)
     uint32_t m_uLoopKind = 0;
     uint32_t m_uUnityNote = 0;
     uint32_t m_uPitchFraction = 0;
     uint32_t m_uSmpteFormat = 0;
     uint32_t m_uSmpteOffset = 0;
     bool m_bFileRead = false;
-    float* m_pSamples = nullptr;    // m_uTotalSamples interleaved samples, owned
+    float* m_pSamples = nullptr; // m_uTotalSamples interleaved samples, owned
 
     class CByteSource;
 

@@ -6,8 +6,7 @@
 // band-limited saw, triangle and square), linear interpolation between entries, and a quadrature
 // output a quarter period ahead. The owner writes the public settings, then calls cookFrequency (or
 // prepareForPlay) so that the increment follows. Allocates nothing.
-class CWaveTable
-{
+class CWaveTable {
 public:
     static constexpr int kTableLength = 1024;
 
@@ -32,10 +31,10 @@ public:
     float m_fTriangleTableBL[kTableLength];
     float m_fSquareTableBL[kTableLength];
 
-    float m_fReadPos = 0.0f;        // [0, 1024)
-    float m_fQuadReadPos = 256.0f;  // [0, 1024)
+    float m_fReadPos = 0.0f;       // [0, 1024)
+    float m_fQuadReadPos = 256.0f; // [0, 1024)
     float m_fPosInc = 0.0f;
-    int32_t m_nSampleRate_Hz = 0;   // set by the owner before play
+    int32_t m_nSampleRate_Hz = 0; // set by the owner before play
     float m_fFrequency_Hz = 440.0f;
     bool m_bInvertOutput = false;
     uint32_t m_uWaveform = 0;       // 0 sine, 1 saw, 2 triangle, 3 square; others act as sine

@@ -213,20 +213,13 @@ void CPlugIn::processOtherMessage(unsigned int uMessage, PROCESS_INFO& processIn
         processInfo.pOutGUIParameters = m_pExchangeArray;
         return;
     }
-    default:
-        return;
+    default: return;
     }
 }
 
-bool CPlugIn::checkUpdateGUI(int, float, CLinkedList<GUI_PARAMETER>&, bool)
-{
-    return false;
-}
+bool CPlugIn::checkUpdateGUI(int, float, CLinkedList<GUI_PARAMETER>&, bool) { return false; }
 
-void CPlugIn::clearUpdateGUIParameters(CLinkedList<GUI_PARAMETER>& guiParameters)
-{
-    guiParameters.deleteAll();
-}
+void CPlugIn::clearUpdateGUIParameters(CLinkedList<GUI_PARAMETER>& guiParameters) { guiParameters.deleteAll(); }
 
 void* CPlugIn::showGUI(void* pInfo)
 {
@@ -234,18 +227,12 @@ void* CPlugIn::showGUI(void* pInfo)
         return nullptr;
     VSTGUI_VIEW_INFO* pViewInfo = static_cast<VSTGUI_VIEW_INFO*>(pInfo);
     switch (pViewInfo->uMessage) {
-    case GUI_TIMER_PING:
-        return CVexoViewFactory::timerPing();
-    case GUI_EXTERNAL_SET_GUI:
-        return CVexoViewFactory::createGUI(pViewInfo, this);
-    case GUI_EXTERNAL_DESTROY_GUI:
-        return CVexoViewFactory::destroyGUI();
-    case GUI_EXTERNAL_INIT_CONTROLS:
-        return CVexoViewFactory::initControls();
-    case GUI_EXTERNAL_SYNC_GUI:
-        return CVexoViewFactory::syncGUI();
-    default:
-        return nullptr;
+    case GUI_TIMER_PING: return CVexoViewFactory::timerPing();
+    case GUI_EXTERNAL_SET_GUI: return CVexoViewFactory::createGUI(pViewInfo, this);
+    case GUI_EXTERNAL_DESTROY_GUI: return CVexoViewFactory::destroyGUI();
+    case GUI_EXTERNAL_INIT_CONTROLS: return CVexoViewFactory::initControls();
+    case GUI_EXTERNAL_SYNC_GUI: return CVexoViewFactory::syncGUI();
+    default: return nullptr;
     }
 }
 
@@ -255,10 +242,7 @@ bool CPlugIn::activate(bool) { return true; }
 // ---------------------------------------------------------------------------------------------
 // Parameter access
 
-int CPlugIn::getControlCount() const
-{
-    return m_UIControlList.count();
-}
+int CPlugIn::getControlCount() const { return m_UIControlList.count(); }
 
 CUICtrl* CPlugIn::getUICtrlByListIndex(unsigned int uIndex) const
 {
@@ -352,8 +336,7 @@ void CPlugIn::applyPlainValue(CUICtrl* pCtrl, float fPlain, bool bApplyDirectly,
         *pCtrl->pUINTVariable = uValue;
         break;
     }
-    default:
-        return;
+    default: return;
     }
     userInterfaceChange(static_cast<int>(pCtrl->uControlId));
 }
@@ -385,8 +368,7 @@ float CPlugIn::getNormalizedParameter(unsigned int uIndex) const
             return 0.0f;
         fValue = static_cast<float>(*pCtrl->pUINTVariable);
         break;
-    default:
-        return 0.0f;
+    default: return 0.0f;
     }
     return calcSliderVariable(pCtrl->fLowLimit, pCtrl->fHighLimit, fValue);
 }
@@ -414,26 +396,18 @@ float CPlugIn::getParameterValue(unsigned int uIndex) const
         return 0.0f;
     const CUICtrl* pCtrl = m_ppControlTable[uIndex];
     switch (pCtrl->uUserDataType) {
-    case intData:
-        return pCtrl->pIntVariable ? static_cast<float>(*pCtrl->pIntVariable) : 0.0f;
-    case floatData:
-        return pCtrl->pFloatVariable ? *pCtrl->pFloatVariable : 0.0f;
-    case doubleData:
-        return pCtrl->pDoubleVariable ? static_cast<float>(*pCtrl->pDoubleVariable) : 0.0f;
-    case UINTData:
-        return pCtrl->pUINTVariable ? static_cast<float>(*pCtrl->pUINTVariable) : 0.0f;
-    default:
-        return 0.0f;
+    case intData: return pCtrl->pIntVariable ? static_cast<float>(*pCtrl->pIntVariable) : 0.0f;
+    case floatData: return pCtrl->pFloatVariable ? *pCtrl->pFloatVariable : 0.0f;
+    case doubleData: return pCtrl->pDoubleVariable ? static_cast<float>(*pCtrl->pDoubleVariable) : 0.0f;
+    case UINTData: return pCtrl->pUINTVariable ? static_cast<float>(*pCtrl->pUINTVariable) : 0.0f;
+    default: return 0.0f;
     }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Smoothing and the vector joystick
 
-void CPlugIn::smoothParameterValue(CUICtrl* pCtrl)
-{
-    stepSmoothedControl(pCtrl);
-}
+void CPlugIn::smoothParameterValue(CUICtrl* pCtrl) { stepSmoothedControl(pCtrl); }
 
 // One step of one control, reported when it changed the variable; true then. A step that
 // reports no change has left the state where it was and the variable on the target, and the
@@ -502,8 +476,8 @@ void CPlugIn::sendJoystickMix()
     double dA, dB, dC, dD, dAC, dBD;
     calculateVEXOVectorMixValues(m_JoystickXCtrl.fJoystickValue, m_JoystickYCtrl.fJoystickValue, dA, dB, dC, dD, dAC,
                                  dBD, m_JoystickXCtrl.bDiamondFrame);
-    joystickControlChange(static_cast<float>(dA), static_cast<float>(dB), static_cast<float>(dC), static_cast<float>(dD),
-                          static_cast<float>(dAC), static_cast<float>(dBD));
+    joystickControlChange(static_cast<float>(dA), static_cast<float>(dB), static_cast<float>(dC),
+                          static_cast<float>(dD), static_cast<float>(dAC), static_cast<float>(dBD));
 }
 
 void CPlugIn::setVectorJSXValue(float fValue, bool bDiamondFrame)

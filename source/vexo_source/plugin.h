@@ -35,8 +35,8 @@ public:
                                    unsigned int uNumOutputChannels);
     virtual bool userInterfaceChange(int nControlId);
     virtual bool initialize();
-    virtual bool joystickControlChange(float fControlA, float fControlB, float fControlC, float fControlD,
-                                       float fACMix, float fBDMix);
+    virtual bool joystickControlChange(float fControlA, float fControlB, float fControlC, float fControlD, float fACMix,
+                                       float fBDMix);
     virtual bool processTessivaAudioBuffer(float* pInputBuffer, float* pOutputBuffer, unsigned int uNumInputChannels,
                                            unsigned int uNumOutputChannels, unsigned int uNumFrames);
     virtual bool processVSTAudioBuffer(float** ppInputs, float** ppOutputs, unsigned int uNumChannels, int nNumFrames);
@@ -87,16 +87,16 @@ public:
 
     // --- members, in declaration order ------------------------------------------------------
     bool m_bSpareFlag1 = false;
-    bool m_bOutputOnlyPlugIn = false;         // makes sound without an audio input
+    bool m_bOutputOnlyPlugIn = false; // makes sound without an audio input
     bool m_bSpareFlag2 = false;
     bool m_bSpareFlag3 = false;
     unsigned int m_uSpareWord1 = 0;
     bool m_bSpareFlag4 = false;
-    bool m_bWantBlockProcessing = false;      // whole blocks through processVSTAudioBuffer
+    bool m_bWantBlockProcessing = false; // whole blocks through processVSTAudioBuffer
     bool m_bSpareFlag5 = true;
     bool m_bSpareFlag6 = false;
     unsigned int m_uSpareWord2 = 2;
-    int m_nSampleRate = 44100;                // whole hertz, written before prepareForPlay
+    int m_nSampleRate = 44100; // whole hertz, written before prepareForPlay
     unsigned int m_uSpareWord3 = 16;
     float* m_pPresetJSPrograms[kNumPresetSlots]; // 112 floats each, allocated by initUI
     const char* m_PresetNames[kNumPresetSlots];  // empty text: an empty slot
@@ -107,8 +107,8 @@ public:
     int m_nSpareIndex1 = -1;
     int m_nSpareIndex2 = -1;
     unsigned int m_uSpareOptionTable[kNumOptionWords];
-    unsigned int m_uOptionWords[kNumOptionWords];  // see OPTION_WORD_*
-    float m_fOptionValues[kNumOptionWords];        // see OPTION_VALUE_*
+    unsigned int m_uOptionWords[kNumOptionWords]; // see OPTION_WORD_*
+    float m_fOptionValues[kNumOptionWords];       // see OPTION_VALUE_*
     const char* m_pOptionTexts[kNumOptionWords];
     unsigned int m_uSpareOptionTable2[kNumOptionWords];
     unsigned int m_uSpareOptionTable3[kNumOptionWords];
@@ -116,16 +116,16 @@ public:
     unsigned int m_uNumOutputChannels = 2;
     int m_nSpareIndex3 = -1;
     int m_nSpareIndex4 = -1;
-    const char* m_ButtonNames[3];             // "B1", "B2", "B3"
+    const char* m_ButtonNames[3]; // "B1", "B2", "B3"
     bool m_bButtonFlags[3];
     float m_fMIDINoteFreq_Hz[128];
-    float* m_pVectorJSProgram = nullptr;      // current joystick program, 112 floats
-    CUICtrl m_JoystickXCtrl;                  // vector joystick X axis ("MIDI JS X")
-    CUICtrl m_JoystickYCtrl;                  // vector joystick Y axis ("MIDI JS Y")
+    float* m_pVectorJSProgram = nullptr; // current joystick program, 112 floats
+    CUICtrl m_JoystickXCtrl;             // vector joystick X axis ("MIDI JS X")
+    CUICtrl m_JoystickYCtrl;             // vector joystick Y axis ("MIDI JS Y")
     unsigned char m_ucSpareBlock1[4096];
     unsigned char m_ucSpareBlock2[4096];
-    HOST_TRANSPORT_INFO m_HostTransportInfo;  // latest block from messages 0 and 2
-    CUICtrl** m_ppControlTable = nullptr;     // control count + 2 slots, slot i = list index i
+    HOST_TRANSPORT_INFO m_HostTransportInfo; // latest block from messages 0 and 2
+    CUICtrl** m_ppControlTable = nullptr;    // control count + 2 slots, slot i = list index i
     unsigned int m_uControlCount = 0;
     GUI_PARAMETER* m_pExchangeArray = nullptr; // control count + 2 entries
     CUIControlList m_UIControlList;
@@ -170,5 +170,5 @@ private:
 inline bool CPlugIn::smoothingMayMove() const
 {
     return m_uSmoothingWake.load(std::memory_order_acquire) != m_uSmoothingRestedAt ||
-           m_JoystickXCtrl.bEnableParamSmoothing || m_JoystickYCtrl.bEnableParamSmoothing;
+        m_JoystickXCtrl.bEnableParamSmoothing || m_JoystickYCtrl.bEnableParamSmoothing;
 }

@@ -52,11 +52,11 @@ enum : unsigned int {
 
 // Option words (CPlugIn::m_uOptionWords) read by the framework, the binding and the editor
 enum : unsigned int {
-    OPTION_WORD_KNOB_MODE = 2,         // 0 circular, 1 relative circular, 2 linear, 3 host's mode
-    OPTION_WORD_WANT_SIDECHAIN = 4,    // non-zero: a side-chain input is wanted
-    OPTION_WORD_SAMPLE_ACCURATE = 5,   // non-zero: sample-accurate automation wanted
-    OPTION_WORD_AUTOMATION_GRAIN = 6,  // automation granularity in samples
-    OPTION_WORD_INFINITE_TAIL = 7,     // 1: the tail is infinite
+    OPTION_WORD_KNOB_MODE = 2,        // 0 circular, 1 relative circular, 2 linear, 3 host's mode
+    OPTION_WORD_WANT_SIDECHAIN = 4,   // non-zero: a side-chain input is wanted
+    OPTION_WORD_SAMPLE_ACCURATE = 5,  // non-zero: sample-accurate automation wanted
+    OPTION_WORD_AUTOMATION_GRAIN = 6, // automation granularity in samples
+    OPTION_WORD_INFINITE_TAIL = 7,    // 1: the tail is infinite
 };
 
 // Option values (CPlugIn::m_fOptionValues) read by the binding
@@ -106,21 +106,21 @@ static constexpr int kUICtrlTextSize = 1024;
 // ---------------------------------------------------------------------------------------------
 // One control's entry in an exchange between the effect and the host side.
 struct GUI_PARAMETER {
-    unsigned int uListIndex;      // position in the control list
-    unsigned int uControlId;      // the control's ID
-    float fNormalizedValue;       // 0 to 1
-    float fActualValue;           // plain value; bipolar coordinate for the joystick entries
-    bool bChanged;                // the entry carries a new value
-    bool bDiamondFrame;           // joystick entries: coordinate frame of the point
-    unsigned int uSpare;          // always 0
-    unsigned int uReserved[4];    // zero
+    unsigned int uListIndex;   // position in the control list
+    unsigned int uControlId;   // the control's ID
+    float fNormalizedValue;    // 0 to 1
+    float fActualValue;        // plain value; bipolar coordinate for the joystick entries
+    bool bChanged;             // the entry carries a new value
+    bool bDiamondFrame;        // joystick entries: coordinate frame of the point
+    unsigned int uSpare;       // always 0
+    unsigned int uReserved[4]; // zero
 };
 
 // The host's transport block.
 struct HOST_TRANSPORT_INFO {
-    uint64_t uSamplePosition;       // sample position of the current frame
-    double dTimeInSeconds;          // time of that sample position
-    double dBPM;                    // tempo, beats per minute
+    uint64_t uSamplePosition; // sample position of the current frame
+    double dTimeInSeconds;    // time of that sample position
+    double dBPM;              // tempo, beats per minute
     float fTimeSigNumerator;
     unsigned int uTimeSigDenominator;
     // Further transport fields would follow here; none is reserved, since the effect copies
@@ -131,26 +131,26 @@ class IMidiEventList;
 
 // Argument of CPlugIn::processTessivaMessage; the caller zeroes it before filling it.
 struct PROCESS_INFO {
-    GUI_PARAMETER* pInGUIParameters;     // message 0: the changes to apply
-    GUI_PARAMETER* pOutGUIParameters;    // message 1: set by the effect to its exchange array
-    HOST_TRANSPORT_INFO* pHostInfo;      // messages 0 and 2
+    GUI_PARAMETER* pInGUIParameters;  // message 0: the changes to apply
+    GUI_PARAMETER* pOutGUIParameters; // message 1: set by the effect to its exchange array
+    HOST_TRANSPORT_INFO* pHostInfo;   // messages 0 and 2
     void* pReserved1;
-    IMidiEventList* pIMidiEventList;     // message 5
+    IMidiEventList* pIMidiEventList; // message 5
     void* pReserved2;
     void* pReserved3;
-    unsigned int uNumEntries;            // messages 0 and 1: control count + 2
-    bool bApplyDirectly;                 // message 0: bypass smoothing
+    unsigned int uNumEntries; // messages 0 and 1: control count + 2
+    bool bApplyDirectly;      // message 0: bypass smoothing
 };
 
 // Side-chain record passed to CPlugIn::processAuxInputBus.
 struct audioProcessData {
-    unsigned int uInputBus;              // always 1
-    float* pFrameInputBuffer;            // one sample per side-chain channel (frame processing)
-    void* pReserved;                     // null
-    float** ppBufferInputs;              // side-chain channel buffers (block processing)
+    unsigned int uInputBus;   // always 1
+    float* pFrameInputBuffer; // one sample per side-chain channel (frame processing)
+    void* pReserved;          // null
+    float** ppBufferInputs;   // side-chain channel buffers (block processing)
     unsigned int uNumInputChannels;
-    unsigned int uReserved;              // 0
-    bool bValid;                         // the record carries side-chain audio
+    unsigned int uReserved; // 0
+    bool bValid;            // the record carries side-chain audio
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -179,8 +179,7 @@ protected:
 
 // ---------------------------------------------------------------------------------------------
 // Singly linked list that owns its nodes; carries the follow-up changes of checkUpdateGUI.
-template <typename T>
-class CLinkedList {
+template <typename T> class CLinkedList {
 public:
     struct node {
         T data;
@@ -256,39 +255,39 @@ public:
 // The record of CPlugIn::showGUI. The sender owns it and everything it points to; the effect
 // writes only the three answer fields at the end.
 struct VSTGUI_VIEW_INFO {
-    unsigned int uMessage;                   // GUI_* code
-    const char* customViewName;              // 0, 1, 3
-    int nControlTag;                         // 3
-    int nLeft;                               // 3: view rectangle
+    unsigned int uMessage;      // GUI_* code
+    const char* customViewName; // 0, 1, 3
+    int nControlTag;            // 3
+    int nLeft;                  // 3: view rectangle
     int nTop;
-    int nBottom;                             // bottom before right
+    int nBottom; // bottom before right
     int nRight;
-    int nBackgroundOffsetX;                  // 3
+    int nBackgroundOffsetX; // 3
     int nBackgroundOffsetY;
-    const char* bitmapFileName;              // 3: with ".png", empty when none
+    const char* bitmapFileName; // 3: with ".png", empty when none
     const char* handleBitmapFileName;
     const char* offBitmapFileName;
-    const char* orientation;                 // 3: as written in the UI description
-    VSTGUI::CColor* backColor;               // 3: null when none
+    const char* orientation;   // 3: as written in the UI description
+    VSTGUI::CColor* backColor; // 3: null when none
     VSTGUI::CColor* frameColor;
     VSTGUI::CColor* fontColor;
-    int nFrameWidth;                         // 3
+    int nFrameWidth; // 3
     int nRoundRectRadius;
     bool bNoFrame;
     bool bRoundRect;
-    int nHtOneImage;                         // 3: film-strip image height
-    int nSubPixmaps;                         // 3: film-strip image count
-    const char* secondText;                  // always the empty text
-    void* editor;                            // 6: the sending custom view
-    void* window;                            // 3, 6, 7: platform parent window
-    VSTGUI::IControlListener* listener;      // 3
-    unsigned int uPlatformType;              // 6
-    double dParameterValue;                  // 13
-    unsigned int uParameterIndex;            // 13
-    void* pSpare;                            // always null
-    void* pModuleHandle;                     // 3, 6, 7
+    int nHtOneImage;                                                        // 3: film-strip image height
+    int nSubPixmaps;                                                        // 3: film-strip image count
+    const char* secondText;                                                 // always the empty text
+    void* editor;                                                           // 6: the sending custom view
+    void* window;                                                           // 3, 6, 7: platform parent window
+    VSTGUI::IControlListener* listener;                                     // 3
+    unsigned int uPlatformType;                                             // 6
+    double dParameterValue;                                                 // 13
+    unsigned int uParameterIndex;                                           // 13
+    void* pSpare;                                                           // always null
+    void* pModuleHandle;                                                    // 3, 6, 7
     Steinberg::Vst::Vava2VOR3::CVSTParameterConnector* pParameterConnector; // 6
-    bool bHasUserCustomView;                 // answer to 5
-    int nGUIWidth;                           // answer to 6
-    int nGUIHeight;                          // answer to 6
+    bool bHasUserCustomView;                                                // answer to 5
+    int nGUIWidth;                                                          // answer to 6
+    int nGUIHeight;                                                         // answer to 6
 };

@@ -70,11 +70,7 @@ CUICtrl::CUICtrl()
     std::memset(fSpareValues, 0, sizeof(fSpareValues));
 }
 
-CUICtrl::CUICtrl(const CUICtrl& other)
-    : CUICtrl()
-{
-    copyFrom(other);
-}
+CUICtrl::CUICtrl(const CUICtrl& other) : CUICtrl() { copyFrom(other); }
 
 CUICtrl& CUICtrl::operator=(const CUICtrl& other)
 {
@@ -254,10 +250,7 @@ int CUIControlList::countLegalVSTIF() const
     return n;
 }
 
-int CUIControlList::countLegalCustomVSTGUI() const
-{
-    return countLegalVSTIF();
-}
+int CUIControlList::countLegalCustomVSTGUI() const { return countLegalVSTIF(); }
 
 // ---------------------------------------------------------------------------------------------
 // Pass-through block copies

@@ -24,10 +24,10 @@ public:
     bool smoothDoubleParameter(double dTarget, double& dOutput);
 
     // All zero until initParamSmoother (the effect's prepareForPlay) sets them.
-    float m_fA = 0.0f;      // feedback coefficient
-    float m_fB = 0.0f;      // input coefficient
-    float m_fZ = 0.0f;      // state
-    float m_fZLast = 0.0f;  // last reported value
+    float m_fA = 0.0f;     // feedback coefficient
+    float m_fB = 0.0f;     // input coefficient
+    float m_fZ = 0.0f;     // state
+    float m_fZLast = 0.0f; // last reported value
     double m_dA = 0.0;
     double m_dB = 0.0;
     double m_dZ = 0.0;
@@ -89,12 +89,12 @@ public:
     // queue) nor the smoother: reads nothing the audio thread writes.
     void copyDescription(const CUICtrl& other);
 
-    unsigned int uControlType;                // FILTER_CONTROL_* (set by initUI)
-    unsigned int uControlId;                  // the effect's own ID (set by initUI)
+    unsigned int uControlType; // FILTER_CONTROL_* (set by initUI)
+    unsigned int uControlId;   // the effect's own ID (set by initUI)
     unsigned int uDetectorMode = DETECT_MODE_RMS;
-    float fLowLimit = 0.0f;                   // plain value at normalised 0
-    float fHighLimit = 0.0f;                  // plain value at normalised 1
-    unsigned int uUserDataType = nonData;     // intData, floatData, doubleData, UINTData
+    float fLowLimit = 0.0f;               // plain value at normalised 0
+    float fHighLimit = 0.0f;              // plain value at normalised 1
+    unsigned int uUserDataType = nonData; // intData, floatData, doubleData, UINTData
     float fInitUserIntValue = 0.0f;
     float fInitUserFloatValue = 0.0f;
     float fInitUserDoubleValue = 0.0f;
@@ -103,8 +103,8 @@ public:
     CFloatParamSmoother paramSmoother;
     float fSmoothingTime_ms = 100.0f;
     bool bEnableParamSmoothing = false;
-    float fJoystickValue = 0.0f;              // joystick controls: bipolar coordinate
-    bool bDiamondFrame = false;               // joystick controls: coordinate frame
+    float fJoystickValue = 0.0f; // joystick controls: bipolar coordinate
+    bool bDiamondFrame = false;  // joystick controls: coordinate frame
 
     int* pIntVariable = nullptr;
     float* pFloatVariable = nullptr;
@@ -115,7 +115,7 @@ public:
     char* cControlName;
     char* cControlUnits;
     char* cVariableName;
-    char* cEnumeratedList;                    // "Comb,Delay"
+    char* cEnumeratedList; // "Comb,Delay"
     char* cSpareText;
 
     char cControlNameBuffer[kUICtrlTextSize];
@@ -127,20 +127,20 @@ public:
     bool bSpareFlag1 = false;
     bool bSpareFlag2 = false;
     bool bSpareFlag3 = false;
-    bool bLogMeter = false;                   // meter shows dB
-    bool bLogSlider = false;                  // log taper
-    bool bVoltOctaveSlider = false;           // volt/octave taper
+    bool bLogMeter = false;         // meter shows dB
+    bool bLogSlider = false;        // log taper
+    bool bVoltOctaveSlider = false; // volt/octave taper
     unsigned int uSpareWord = 0;
     float fMeterAttack_ms = 10.0f;
     float fMeterRelease_ms = 500.0f;
     bool bMIDIControl = false;
     unsigned int uMIDIControlCommand = 0xB0;
-    unsigned int uMIDIControlName = 3;        // controller number
+    unsigned int uMIDIControlName = 3; // controller number
     unsigned int uMIDIControlChannel = 0;
     int nListIndex = -1;
     int nSpareIndex = -1;
-    unsigned int uControlAppearance[32];      // word 16: decimal places shown by the binding
-    double dPresetData[kNumPresetSlots];      // slot 0: factory default
+    unsigned int uControlAppearance[32]; // word 16: decimal places shown by the binding
+    double dPresetData[kNumPresetSlots]; // slot 0: factory default
     unsigned int uSpareWords[64];
     float fSpareValues[64];
     IParamUpdateQueue* pParamUpdateQueue = nullptr; // sample-accurate automation of this block
@@ -166,12 +166,12 @@ public:
     void append(CUICtrl ctrl);
     void add_as_first(CUICtrl ctrl);
     void addafter(int nPosition, CUICtrl ctrl);
-    void update(CUICtrl ctrl);   // first control with the same control ID
-    void del(CUICtrl ctrl);      // first control with the same control ID
+    void update(CUICtrl ctrl); // first control with the same control ID
+    void del(CUICtrl ctrl);    // first control with the same control ID
     CUICtrl* getAt(int nIndex) const;
     int count() const;
-    int countLegalVSTIF() const;          // controls of type 100 or 102
-    int countLegalCustomVSTGUI() const;   // the same count
+    int countLegalVSTIF() const;        // controls of type 100 or 102
+    int countLegalCustomVSTGUI() const; // the same count
     void display() const {}
 
     UIControlNode* head = nullptr;

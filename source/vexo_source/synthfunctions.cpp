@@ -1,9 +1,6 @@
 #include "synthfunctions.h"
 
-float calcDisplayVariable(float fLow, float fHigh, float fNormalized)
-{
-    return (fHigh - fLow) * fNormalized + fLow;
-}
+float calcDisplayVariable(float fLow, float fHigh, float fNormalized) { return (fHigh - fLow) * fNormalized + fLow; }
 
 float calcSliderVariable(float fLow, float fHigh, float fPlain)
 {
@@ -13,12 +10,6 @@ float calcSliderVariable(float fLow, float fHigh, float fPlain)
     return (fPlain - fLow) / fRange;
 }
 
-double bipolarToUnipolar(double dValue)
-{
-    return 0.5 * dValue + 0.5;
-}
+double bipolarToUnipolar(double dValue) { return 0.5 * dValue + 0.5; }
 
-double unipolarToBipolar(double dValue)
-{
-    return 2.0 * dValue - 1.0;
-}
+double unipolarToBipolar(double dValue) { return 2.0 * dValue - 1.0; }

@@ -15,8 +15,7 @@ const double kFiveTwelfths = 0.4166666666666667;
 LogParameter::LogParameter(const TChar* title, ParamID tag, const TChar* units, ParamValue minPlain,
                            ParamValue maxPlain, ParamValue defaultValuePlain, int32 stepCount, int32 flags,
                            UnitID unitID)
-: m_dMinPlain(minPlain)
-, m_dMaxPlain(maxPlain)
+    : m_dMinPlain(minPlain), m_dMaxPlain(maxPlain)
 {
     describeTaperedParameter(info, title, units, stepCount, flags, tag, unitID);
     const ParamValue d = LogParameter::toNormalized(defaultValuePlain);

@@ -7,8 +7,7 @@ namespace Steinberg {
 namespace Vst {
 namespace Vava2VOR3 {
 
-class LogParameter : public Parameter
-{
+class LogParameter : public Parameter {
 public:
     LogParameter(const TChar* title, ParamID tag, const TChar* units, ParamValue minPlain, ParamValue maxPlain,
                  ParamValue defaultValuePlain, int32 stepCount, int32 flags, UnitID unitID);

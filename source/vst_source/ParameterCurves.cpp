@@ -33,16 +33,16 @@ float fastpow2(float p)
     const float q = p < -126.0f ? -126.0f : p;
     const int w = static_cast<int>(q);
     const float z = (q - static_cast<float>(w)) + fOffset;
-    const float v = ((q + 121.27405548095703f) + 27.728023529052734f / (4.842525482177734f - z)) +
-                    -1.4901291131973267f * z;
+    const float v =
+        ((q + 121.27405548095703f) + 27.728023529052734f / (4.842525482177734f - z)) + -1.4901291131973267f * z;
     const uint32_t uBits = static_cast<uint32_t>(v * 8388608.0f);
     float fResult;
     std::memcpy(&fResult, &uBits, sizeof(fResult));
     return fResult;
 }
 
-void describeTaperedParameter(ParameterInfo& info, const TChar* title, const TChar* units, int32 stepCount,
-                              int32 flags, ParamID tag, UnitID unitID)
+void describeTaperedParameter(ParameterInfo& info, const TChar* title, const TChar* units, int32 stepCount, int32 flags,
+                              ParamID tag, UnitID unitID)
 {
     UString(info.title, str16BufferSize(String128)).assign(title);
     if (units)

@@ -15,8 +15,8 @@ float fastlog2(float x);
 float fastpow2(float p);
 
 // Title (at most 127 characters), units when given, step count, flags, ID and unit.
-void describeTaperedParameter(ParameterInfo& info, const TChar* title, const TChar* units, int32 stepCount,
-                              int32 flags, ParamID tag, UnitID unitID);
+void describeTaperedParameter(ParameterInfo& info, const TChar* title, const TChar* units, int32 stepCount, int32 flags,
+                              ParamID tag, UnitID unitID);
 // A plain value printed at the parameter's precision; an empty text when it cannot be printed.
 void printPlainValue(ParamValue plain, int32 precision, String128 string);
 // A typed text read as a plain value; false, and plain untouched, when it is no number.

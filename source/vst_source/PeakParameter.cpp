@@ -34,10 +34,7 @@ void PeakParameter::toString(ParamValue normValue, String128 string) const
     string[2] = 0;
 }
 
-bool PeakParameter::fromString(const TChar*, ParamValue&) const
-{
-    return false;
-}
+bool PeakParameter::fromString(const TChar*, ParamValue&) const { return false; }
 
 } // namespace Vava2VOR3
 } // namespace Vst

@@ -7,8 +7,7 @@ namespace Steinberg {
 namespace Vst {
 namespace Vava2VOR3 {
 
-class PeakParameter : public Parameter
-{
+class PeakParameter : public Parameter {
 public:
     PeakParameter(int32 flags, int32 id, const TChar* title);
 

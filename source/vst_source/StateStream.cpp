@@ -21,10 +21,7 @@ double clampToControl(const CUICtrl& ctrl, double dValue)
 
 } // namespace
 
-bool hasStreamEntry(const CUICtrl* pCtrl)
-{
-    return pCtrl && pCtrl->uUserDataType <= UINTData;
-}
+bool hasStreamEntry(const CUICtrl* pCtrl) { return pCtrl && pCtrl->uUserDataType <= UINTData; }
 
 bool readStateStream(IBStream* state, const CPlugIn& effect, CStateValues& values)
 {
@@ -113,16 +110,13 @@ bool writeStateStream(IBStream* state, const CPlugIn& effect, const CStateValues
         switch (pCtrl->uUserDataType) {
         case intData: {
             const double d = std::trunc(static_cast<double>(v));
-            const int32 n = d >= 2147483647.0 ? 2147483647 : (d <= -2147483648.0 ? (-2147483647 - 1) : static_cast<int32>(d));
+            const int32 n =
+                d >= 2147483647.0 ? 2147483647 : (d <= -2147483648.0 ? (-2147483647 - 1) : static_cast<int32>(d));
             bWritten = s.writeInt32(n);
             break;
         }
-        case floatData:
-            bWritten = s.writeFloat(v);
-            break;
-        case doubleData:
-            bWritten = s.writeDouble(static_cast<double>(v));
-            break;
+        case floatData: bWritten = s.writeFloat(v); break;
+        case doubleData: bWritten = s.writeDouble(static_cast<double>(v)); break;
         default: {
             const double d = std::trunc(static_cast<double>(v));
             const int64 n = (d > 0.0 && d < 9.2e18) ? static_cast<int64>(d) : 0;

@@ -23,8 +23,8 @@ struct CStateValues {
     uint64 uVersion = 0;
     std::vector<float> fControl; // plain value per control list index
     bool bBypass = false;
-    bool bHasJoystick = false;   // version 1 and later
-    float fJoystickX = 0.0f;     // bipolar
+    bool bHasJoystick = false; // version 1 and later
+    float fJoystickX = 0.0f;   // bipolar
     float fJoystickY = 0.0f;
 };
 

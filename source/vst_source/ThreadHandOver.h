@@ -29,14 +29,14 @@ enum class EValueMode : unsigned char {
 
 // Changes the UI thread has made, by control list index, plus bypass and joystick.
 struct CPendingValues {
-    std::vector<float> m_fControl;       // plain value (kJump) or linear position (kGlide)
-    std::vector<EValueMode> m_Mode;      // per control
+    std::vector<float> m_fControl;  // plain value (kJump) or linear position (kGlide)
+    std::vector<EValueMode> m_Mode; // per control
     bool m_bHasBypass = false;
     bool m_bBypass = false;
     EValueMode m_JoystickMode = EValueMode::kUnset;
-    float m_fJoystickX = 0.0f;           // bipolar
+    float m_fJoystickX = 0.0f; // bipolar
     float m_fJoystickY = 0.0f;
-    uint64_t m_uSerial = 0;              // serial of the newest change in the record
+    uint64_t m_uSerial = 0; // serial of the newest change in the record
 
     void allocate(std::size_t uControls)
     {

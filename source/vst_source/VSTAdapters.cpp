@@ -9,10 +9,7 @@ namespace Vava2VOR3 {
 // ---------------------------------------------------------------------------------------------
 // CVSTMidiEventList
 
-CVSTMidiEventList::CVSTMidiEventList(CPlugIn* pPlugIn)
-: m_pPlugIn(pPlugIn)
-{
-}
+CVSTMidiEventList::CVSTMidiEventList(CPlugIn* pPlugIn) : m_pPlugIn(pPlugIn) {}
 
 void CVSTMidiEventList::setEventList(IEventList* pEventList)
 {
@@ -21,10 +18,7 @@ void CVSTMidiEventList::setEventList(IEventList* pEventList)
     m_nSliceStart = 0;
 }
 
-int CVSTMidiEventList::getEventCount()
-{
-    return m_pEventList ? m_pEventList->getEventCount() : 0;
-}
+int CVSTMidiEventList::getEventCount() { return m_pEventList ? m_pEventList->getEventCount() : 0; }
 
 bool CVSTMidiEventList::fireMidiEvent(unsigned int uSampleOffset)
 {
@@ -32,7 +26,7 @@ bool CVSTMidiEventList::fireMidiEvent(unsigned int uSampleOffset)
         return false;
     // The event's offset in the block, from the effect's offset in its slice.
     const int64 nOffset = static_cast<int64>(uSampleOffset) + m_nSliceStart;
-    Event event {};
+    Event event{};
     if (m_pEventList->getEvent(m_nCursor, event) != kResultOk || event.sampleOffset != nOffset)
         return false;
     bool bDelivered = false;
@@ -67,10 +61,7 @@ void CVSTParamUpdateQueue::setParamValueQueue(IParamValueQueue* pQueue, int nBlo
     m_nSliceStart = 0;
 }
 
-unsigned int CVSTParamUpdateQueue::getParameterIndex()
-{
-    return m_pQueue ? m_pQueue->getParameterId() : 0;
-}
+unsigned int CVSTParamUpdateQueue::getParameterIndex() { return m_pQueue ? m_pQueue->getParameterId() : 0; }
 
 bool CVSTParamUpdateQueue::getValueAtOffset(long int lSampleOffset, double, double& dValue)
 {

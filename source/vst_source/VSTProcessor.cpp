@@ -17,10 +17,7 @@ FUID Processor::cid(0xFFFFFFA8, 0xFFFFFFFA, 0xFFFFFFB3, 0xFFFFFFF0);
 // ---------------------------------------------------------------------------------------------
 // Construction
 
-Processor::Processor()
-{
-    std::memset(&m_GUIViewInfo, 0, sizeof(m_GUIViewInfo));
-}
+Processor::Processor() { std::memset(&m_GUIViewInfo, 0, sizeof(m_GUIViewInfo)); }
 
 Processor::~Processor()
 {
@@ -37,10 +34,7 @@ Processor::~Processor()
     m_MeterParameterIDs.clear();
 }
 
-FUnknown* Processor::createInstance(void*)
-{
-    return static_cast<IAudioProcessor*>(new Processor());
-}
+FUnknown* Processor::createInstance(void*) { return static_cast<IAudioProcessor*>(new Processor()); }
 
 tresult PLUGIN_API Processor::queryInterface(const TUID iid, void** obj)
 {
@@ -88,8 +82,8 @@ void Processor::initializeEffectAndParameters()
         m_pVEXOPlugIn->initialize();
         const float fLatency = m_pVEXOPlugIn->m_fOptionValues[OPTION_VALUE_LATENCY_SAMPLES];
         m_uLatencyInSamples = (std::isfinite(fLatency) && fLatency > 0.0f && fLatency < 4294967295.0f)
-                                  ? static_cast<uint32>(fLatency)
-                                  : 0;
+            ? static_cast<uint32>(fLatency)
+            : 0;
         m_bWantSidechain = m_pVEXOPlugIn->m_uOptionWords[OPTION_WORD_WANT_SIDECHAIN] != 0;
         m_bEnableSampleAccurateAutomation = m_pVEXOPlugIn->m_uOptionWords[OPTION_WORD_SAMPLE_ACCURATE] != 0;
         m_nSampleAccuracyGranularity = static_cast<int>(m_pVEXOPlugIn->m_uOptionWords[OPTION_WORD_AUTOMATION_GRAIN]);
@@ -159,8 +153,8 @@ void Processor::allocateThreadBuffers()
     m_uAppliedSerial_rt = 0;
 }
 
-tresult PLUGIN_API Processor::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
-                                                 SpeakerArrangement* outputs, int32 numOuts)
+tresult PLUGIN_API Processor::setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
+                                                 int32 numOuts)
 {
     if (numIns < 0 || numOuts < 0 || (numIns > 0 && !inputs) || (numOuts > 0 && !outputs))
         return kResultFalse;
@@ -186,10 +180,7 @@ tresult PLUGIN_API Processor::canProcessSampleSize(int32 symbolicSampleSize)
     return symbolicSampleSize == kSample32 ? kResultTrue : kResultFalse;
 }
 
-uint32 PLUGIN_API Processor::getLatencySamples()
-{
-    return m_uLatencyInSamples;
-}
+uint32 PLUGIN_API Processor::getLatencySamples() { return m_uLatencyInSamples; }
 
 tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup)
 {
@@ -242,8 +233,8 @@ uint32 PLUGIN_API Processor::getTailSamples()
         return 0;
     if (m_pVEXOPlugIn->m_uOptionWords[OPTION_WORD_INFINITE_TAIL] == 1)
         return kInfiniteTail;
-    const double dTail =
-        processSetup.sampleRate * (static_cast<double>(m_pVEXOPlugIn->m_fOptionValues[OPTION_VALUE_TAIL_TIME_MS]) / 1000.0);
+    const double dTail = processSetup.sampleRate *
+        (static_cast<double>(m_pVEXOPlugIn->m_fOptionValues[OPTION_VALUE_TAIL_TIME_MS]) / 1000.0);
     if (!(dTail > 0.0))
         return 0;
     if (dTail >= 4294967294.0)

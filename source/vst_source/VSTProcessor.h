@@ -69,8 +69,7 @@ bool dispatchMidiEvent(CPlugIn* pPlugIn, const Event& event);
 
 // Delivers the MIDI events of the current block that lie on a sample offset to the effect; an
 // effect that processes whole blocks pulls its events through it.
-class CVSTMidiEventList : public IMidiEventList
-{
+class CVSTMidiEventList : public IMidiEventList {
 public:
     explicit CVSTMidiEventList(CPlugIn* pPlugIn);
     virtual ~CVSTMidiEventList() = default;
@@ -92,8 +91,7 @@ private:
 
 // One control's host automation in the current block, interpolated linearly from point to
 // point and reported sample by sample, every granularity samples and at the points.
-class CVSTParamUpdateQueue : public IParamUpdateQueue
-{
+class CVSTParamUpdateQueue : public IParamUpdateQueue {
 public:
     CVSTParamUpdateQueue() = default;
     virtual ~CVSTParamUpdateQueue() = default;
@@ -137,8 +135,7 @@ private:
 // Rotates a point by 45 degrees counter-clockwise (and scales it by 1 / 1.41421356).
 void RotatePoint45CCW(double& x, double& y);
 
-class Processor : public SingleComponentEffect, public IMidiMapping, public VSTGUI::VST3EditorDelegate
-{
+class Processor : public SingleComponentEffect, public IMidiMapping, public VSTGUI::VST3EditorDelegate {
 public:
     Processor();
     ~Processor() override;
@@ -159,8 +156,7 @@ public:
     ParamValue PLUGIN_API normalizedParamToPlain(ParamID tag, ParamValue valueNormalized) SMTG_OVERRIDE;
     ParamValue PLUGIN_API plainParamToNormalized(ParamID tag, ParamValue plainValue) SMTG_OVERRIDE;
     tresult PLUGIN_API setParamNormalized(ParamID tag, ParamValue value) SMTG_OVERRIDE;
-    tresult PLUGIN_API getParamStringByValue(ParamID tag, ParamValue valueNormalized,
-                                             String128 string) SMTG_OVERRIDE;
+    tresult PLUGIN_API getParamStringByValue(ParamID tag, ParamValue valueNormalized, String128 string) SMTG_OVERRIDE;
 
     //--- IUnitInfo
     int32 PLUGIN_API getProgramListCount() SMTG_OVERRIDE;
@@ -243,9 +239,9 @@ public:
     // --- members, in declaration order ------------------------------------------------------
     uint32 m_uLatencyInSamples = 0;
     CPlugIn* m_pVEXOPlugIn = nullptr;
-    double m_dJoystickX = 0.5;          // last joystick X from the host, bipolar (audio thread)
+    double m_dJoystickX = 0.5; // last joystick X from the host, bipolar (audio thread)
     double m_dJoystickY = 0.5;
-    bool m_bPlugInBypassed = false;     // audio thread while active
+    bool m_bPlugInBypassed = false; // audio thread while active
     std::vector<int32> m_MeterParameterIDs;
     bool m_bWantSidechain = false;
     bool m_bEnableUnitsViews = true;
@@ -307,8 +303,8 @@ protected:
     void processBlock_rt(ProcessData& data, int32 nChannels, float** ppIn, float** ppOut);
 
     // --- own state beside the members above
-    bool m_bActive_ui = false;           // between setActive(true) and setActive(false)
-    uint64 m_uSerial_ui = 0;             // serial of the UI thread's latest change
+    bool m_bActive_ui = false; // between setActive(true) and setActive(false)
+    uint64 m_uSerial_ui = 0;   // serial of the UI thread's latest change
     CUiToAudioHandOver m_UiToAudio;
     CAudioToUiSnapshots m_AudioToUi;
     // The UI thread's own record of what it set, with the serial of each change: getState
@@ -321,17 +317,17 @@ protected:
     float m_fUiJoystickY_ui = 0.0f;
     uint64 m_uUiJoystickSerial_ui = 0;
 
-    int32 m_nBusChannels = 2;            // of the output bus arrangement; set while not processing
-    uint64 m_uAppliedSerial_rt = 0;      // newest UI change applied to the effect
-    bool m_bSnapshotDue_rt = false;      // the block brought changes: publish its snapshot
+    int32 m_nBusChannels = 2;       // of the output bus arrangement; set while not processing
+    uint64 m_uAppliedSerial_rt = 0; // newest UI change applied to the effect
+    bool m_bSnapshotDue_rt = false; // the block brought changes: publish its snapshot
     int64 m_nSamplesSinceSnapshot_rt = 0;
     static constexpr int64 kSnapshotRefreshSamples = 8192;
-    int64 m_nSilentInputSamples_rt = 0;  // silent input run since the last sound, in samples
+    int64 m_nSilentInputSamples_rt = 0; // silent input run since the last sound, in samples
     // The effect is given at most this many frames at once, whatever the host's block size: the
     // spare buffers below are this long, and longer blocks are processed in slices.
     static constexpr int32 kMaxSliceSamples = 8192;
-    std::vector<float> m_SilentBuffer;   // zeros for missing inputs
-    std::vector<float> m_ScratchBuffer;  // output nobody reads
+    std::vector<float> m_SilentBuffer;  // zeros for missing inputs
+    std::vector<float> m_ScratchBuffer; // output nobody reads
 
     std::vector<int> m_PresetSlotOfEntry; // "Factory Presets" entry -> preset slot
     bool m_bHasPresetParameter = false;

@@ -27,10 +27,7 @@ bool saneHostValue(double& v)
     return true;
 }
 
-uint64 channelBits(int32 nChannels)
-{
-    return nChannels >= 64 ? ~uint64(0) : ((uint64(1) << nChannels) - 1);
-}
+uint64 channelBits(int32 nChannels) { return nChannels >= 64 ? ~uint64(0) : ((uint64(1) << nChannels) - 1); }
 
 bool isAllZero(const float* p, int32 n)
 {
@@ -180,7 +177,7 @@ bool Processor::outputWouldBeSilent_rt() const
     if (m_pVEXOPlugIn->m_uOptionWords[OPTION_WORD_INFINITE_TAIL] == 1)
         return false;
     const double dTail = processSetup.sampleRate *
-                         (static_cast<double>(m_pVEXOPlugIn->m_fOptionValues[OPTION_VALUE_TAIL_TIME_MS]) / 1000.0);
+        (static_cast<double>(m_pVEXOPlugIn->m_fOptionValues[OPTION_VALUE_TAIL_TIME_MS]) / 1000.0);
     if (!(dTail > 0.0))
         return true;
     return static_cast<double>(m_nSilentInputSamples_rt) >= dTail;
@@ -227,12 +224,11 @@ struct CBlockTransport {
 // the block, is never delivered, and holds back the events after it.
 struct CEventCursor {
     IEventList* pList = nullptr;
-    Event event {};
+    Event event{};
     int32 nNext = 0;
     bool bPending = false;
 
-    explicit CEventCursor(IEventList* pEvents)
-    : pList(pEvents)
+    explicit CEventCursor(IEventList* pEvents) : pList(pEvents)
     {
         if (pList && pList->getEventCount() > 0) {
             bPending = pList->getEvent(0, event) == kResultOk;
@@ -466,8 +462,7 @@ bool Processor::doControlUpdate(ProcessData& data)
                 fValue = calcLogPluginValue(fValue);
             else if (pCtrl->bVoltOctaveSlider)
                 fValue = calcVoltOctavePluginValue(fValue, *pCtrl);
-            if (m_bEnableSampleAccurateAutomation && m_pParamUpdateQueueArray &&
-                m_pParamUpdateQueueArray[id]) {
+            if (m_bEnableSampleAccurateAutomation && m_pParamUpdateQueueArray && m_pParamUpdateQueueArray[id]) {
                 m_pParamUpdateQueueArray[id]->setParamValueQueue(pQueue, data.numSamples);
                 pCtrl->pParamUpdateQueue = m_pParamUpdateQueueArray[id];
             } else {
@@ -478,15 +473,9 @@ bool Processor::doControlUpdate(ProcessData& data)
         }
 
         switch (id) {
-        case kAssignableButton1Param:
-            pFX->userInterfaceChange(ASSIGNABLE_BUTTON_1);
-            break;
-        case kAssignableButton2Param:
-            pFX->userInterfaceChange(ASSIGNABLE_BUTTON_2);
-            break;
-        case kAssignableButton3Param:
-            pFX->userInterfaceChange(ASSIGNABLE_BUTTON_3);
-            break;
+        case kAssignableButton1Param: pFX->userInterfaceChange(ASSIGNABLE_BUTTON_1); break;
+        case kAssignableButton2Param: pFX->userInterfaceChange(ASSIGNABLE_BUTTON_2); break;
+        case kAssignableButton3Param: pFX->userInterfaceChange(ASSIGNABLE_BUTTON_3); break;
         case kVectorJoystickXParam:
             m_dJoystickX = unipolarToBipolar(v);
             pFX->setVectorJSXValue(static_cast<float>(m_dJoystickX), true);
@@ -495,9 +484,7 @@ bool Processor::doControlUpdate(ProcessData& data)
             m_dJoystickY = unipolarToBipolar(v);
             pFX->setVectorJSYValue(static_cast<float>(m_dJoystickY), true);
             break;
-        case kBypassParam:
-            m_bPlugInBypassed = v != 0.0;
-            break;
+        case kBypassParam: m_bPlugInBypassed = v != 0.0; break;
         default:
             // MIDI parameters; "Factory Presets" and unknown IDs are the controller side's.
             applyMidiParameter_rt(id, v);

@@ -123,8 +123,8 @@ tresult Processor::receiveText(const char8* text)
 }
 
 VSTGUI::IController* Processor::createSubController(VSTGUI::UTF8StringPtr name,
-                                                     const VSTGUI::IUIDescription* /*description*/,
-                                                     VSTGUI::VST3Editor* editor)
+                                                    const VSTGUI::IUIDescription* /*description*/,
+                                                    VSTGUI::VST3Editor* editor)
 {
     if (!m_pVEXOPlugIn || !name)
         return nullptr;
@@ -169,8 +169,7 @@ VSTGUI::IController* Processor::createSubController(VSTGUI::UTF8StringPtr name,
 }
 
 VSTGUI::CView* Processor::createCustomView(VSTGUI::UTF8StringPtr name, const VSTGUI::UIAttributes& attributes,
-                                           const VSTGUI::IUIDescription* description,
-                                           VSTGUI::VST3Editor* /*editor*/)
+                                           const VSTGUI::IUIDescription* description, VSTGUI::VST3Editor* /*editor*/)
 {
     if (!m_pVEXOPlugIn || !name)
         return nullptr;
@@ -178,10 +177,7 @@ VSTGUI::CView* Processor::createCustomView(VSTGUI::UTF8StringPtr name, const VST
     return buildCustomView({sName, attributes, description, *m_pVEXOPlugIn, m_bEnableUnitsViews}, m_GUIViewInfo);
 }
 
-bool Processor::parseSize(const std::string& text, VSTGUI::CPoint& point)
-{
-    return parsePoint(text, point);
-}
+bool Processor::parseSize(const std::string& text, VSTGUI::CPoint& point) { return parsePoint(text, point); }
 
 } // namespace Vava2VOR3
 } // namespace Vst

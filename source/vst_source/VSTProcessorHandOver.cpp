@@ -13,7 +13,7 @@ namespace {
 float heldValue(const CPlugIn& fx, unsigned int uIndex)
 {
     const CUICtrl* pCtrl = (fx.m_ppControlTable && uIndex < fx.m_uControlCount) ? fx.m_ppControlTable[uIndex]
-                                                                                 : fx.getUICtrlByListIndex(uIndex);
+                                                                                : fx.getUICtrlByListIndex(uIndex);
     if (pCtrl && pCtrl->bEnableParamSmoothing &&
         ((pCtrl->uUserDataType == floatData && pCtrl->pFloatVariable) ||
          (pCtrl->uUserDataType == doubleData && pCtrl->pDoubleVariable)))
@@ -76,8 +76,7 @@ void Processor::applyValues(const CPendingValues& values, bool bPlaying)
             // Without audio there is nothing to glide through: the value is taken at once.
             pFX->setNormalizedParameter(uIndex, values.m_fControl[i], !bPlaying);
             break;
-        case EValueMode::kUnset:
-            break;
+        case EValueMode::kUnset: break;
         }
     }
     if (values.m_bHasBypass)

@@ -12,10 +12,7 @@ namespace Vava2VOR3 {
 namespace {
 
 // A MIDI data byte from a 0..1 value.
-unsigned int unipolarToMIDI(float x)
-{
-    return static_cast<unsigned int>(static_cast<double>(x) * 127.0);
-}
+unsigned int unipolarToMIDI(float x) { return static_cast<unsigned int>(static_cast<double>(x) * 127.0); }
 
 unsigned char velocityToMIDI(float fVelocity)
 {
@@ -43,8 +40,8 @@ bool dispatchMidiEvent(CPlugIn* pPlugIn, const Event& event)
     case Event::kNoteOffEvent:
         if (pPlugIn)
             pPlugIn->midiNoteOff(static_cast<unsigned int>(event.noteOff.channel),
-                                 static_cast<unsigned int>(event.noteOff.pitch),
-                                 velocityToMIDI(event.noteOff.velocity), false);
+                                 static_cast<unsigned int>(event.noteOff.pitch), velocityToMIDI(event.noteOff.velocity),
+                                 false);
         return true;
     case Event::kPolyPressureEvent:
         if (pPlugIn)
@@ -52,8 +49,7 @@ bool dispatchMidiEvent(CPlugIn* pPlugIn, const Event& event)
                                  static_cast<unsigned char>(event.polyPressure.pitch),
                                  velocityToMIDI(event.polyPressure.pressure));
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -76,9 +72,7 @@ bool Processor::applyMidiParameter_rt(ParamID id, double v)
         pFX->midiPitchBend(0, nBend, static_cast<float>(b));
         return true;
     }
-    case kModWheelParam:
-        pFX->midiModWheel(0, unipolarToMIDI(static_cast<float>(v)));
-        return true;
+    case kModWheelParam: pFX->midiModWheel(0, unipolarToMIDI(static_cast<float>(v))); return true;
     case kMidiVolumeParam:
         pFX->midiMessage(0, 0xB0, 7, static_cast<unsigned char>(unipolarToMIDI(static_cast<float>(v))));
         return true;
@@ -88,17 +82,12 @@ bool Processor::applyMidiParameter_rt(ParamID id, double v)
     case kMidiExpressionParam:
         pFX->midiMessage(0, 0xB0, 11, static_cast<unsigned char>(unipolarToMIDI(static_cast<float>(v))));
         return true;
-    case kSustainPedalParam:
-        pFX->midiMessage(0, 0xB0, 64, v > 0.5 ? 127 : 0);
-        return true;
+    case kSustainPedalParam: pFX->midiMessage(0, 0xB0, 64, v > 0.5 ? 127 : 0); return true;
     case kChannelPressureParam:
         pFX->midiMessage(0, 0xD0, static_cast<unsigned char>(unipolarToMIDI(static_cast<float>(v))), 0);
         return true;
-    case kAllNotesOffParam:
-        pFX->midiNoteOff(0, 0, 0, true);
-        return true;
-    default:
-        return false;
+    case kAllNotesOffParam: pFX->midiNoteOff(0, 0, 0, true); return true;
+    default: return false;
     }
 }
 
@@ -112,30 +101,14 @@ tresult PLUGIN_API Processor::getMidiControllerAssignment(int32 busIndex, int16,
         return kResultFalse;
     id = 0xFFFFFFFFu;
     switch (midiControllerNumber) {
-    case kCtrlModWheel:
-        id = kModWheelParam;
-        break;
-    case kCtrlVolume:
-        id = kMidiVolumeParam;
-        break;
-    case kCtrlPan:
-        id = kMidiPanParam;
-        break;
-    case kCtrlExpression:
-        id = kMidiExpressionParam;
-        break;
-    case kCtrlSustainOnOff:
-        id = kSustainPedalParam;
-        break;
-    case kCtrlAllNotesOff:
-        id = kAllNotesOffParam;
-        break;
-    case kAfterTouch:
-        id = kChannelPressureParam;
-        break;
-    case kPitchBend:
-        id = kPitchBendParam;
-        break;
+    case kCtrlModWheel: id = kModWheelParam; break;
+    case kCtrlVolume: id = kMidiVolumeParam; break;
+    case kCtrlPan: id = kMidiPanParam; break;
+    case kCtrlExpression: id = kMidiExpressionParam; break;
+    case kCtrlSustainOnOff: id = kSustainPedalParam; break;
+    case kCtrlAllNotesOff: id = kAllNotesOffParam; break;
+    case kAfterTouch: id = kChannelPressureParam; break;
+    case kPitchBend: id = kPitchBendParam; break;
     default: {
         const int nCount = m_pVEXOPlugIn->getControlCount();
         for (int i = 0; i < nCount; ++i) {

@@ -6,15 +6,9 @@ namespace Steinberg {
 namespace Vst {
 namespace Vava2VOR3 {
 
-IPlugView* PLUGIN_API Processor::createView(FIDString /*name*/)
-{
-    return nullptr;
-}
+IPlugView* PLUGIN_API Processor::createView(FIDString /*name*/) { return nullptr; }
 
-tresult Processor::receiveText(const char8* /*text*/)
-{
-    return kResultOk;
-}
+tresult Processor::receiveText(const char8* /*text*/) { return kResultOk; }
 
 VSTGUI::CView* Processor::createCustomView(VSTGUI::UTF8StringPtr, const VSTGUI::UIAttributes&,
                                            const VSTGUI::IUIDescription*, VSTGUI::VST3Editor*)
@@ -23,7 +17,7 @@ VSTGUI::CView* Processor::createCustomView(VSTGUI::UTF8StringPtr, const VSTGUI::
 }
 
 VSTGUI::IController* Processor::createSubController(VSTGUI::UTF8StringPtr, const VSTGUI::IUIDescription*,
-                                                     VSTGUI::VST3Editor*)
+                                                    VSTGUI::VST3Editor*)
 {
     return nullptr;
 }

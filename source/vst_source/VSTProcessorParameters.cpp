@@ -32,10 +32,7 @@ struct CWideText {
     TChar m_Text[256];
 };
 
-bool hasText(const char* pText)
-{
-    return pText && pText[0] != 0;
-}
+bool hasText(const char* pText) { return pText && pText[0] != 0; }
 
 } // namespace
 
@@ -101,14 +98,12 @@ void Processor::publishParameters()
                 else
                     pParam = new RangeParameter(title.get(), uIndex, units.get(), dMin, dMax, v, 0,
                                                 ParameterInfo::kCanAutomate, 0);
-                pParam->setPrecision(pCtrl->uUserDataType == intData
-                                         ? 0
-                                         : static_cast<int32>(pCtrl->uControlAppearance[16]));
+                pParam->setPrecision(
+                    pCtrl->uUserDataType == intData ? 0 : static_cast<int32>(pCtrl->uControlAppearance[16]));
                 parameters.addParameter(pParam);
                 break;
             }
-            default:
-                break; // not a host parameter; its ID stays free
+            default: break; // not a host parameter; its ID stays free
             }
         }
 
@@ -124,8 +119,8 @@ void Processor::publishParameters()
             if (!hasText(m_pVEXOPlugIn->m_ButtonNames[k]))
                 continue;
             const CWideText title(m_pVEXOPlugIn->m_ButtonNames[k]);
-            auto* pParam = new RangeParameter(title.get(), kAssignableButton1Param + static_cast<ParamID>(k),
-                                              STR16(""), 0.0, 1.0, 0.0, 0, ParameterInfo::kCanAutomate, 0);
+            auto* pParam = new RangeParameter(title.get(), kAssignableButton1Param + static_cast<ParamID>(k), STR16(""),
+                                              0.0, 1.0, 0.0, 0, ParameterInfo::kCanAutomate, 0);
             pParam->setPrecision(0);
             parameters.addParameter(pParam);
         }
@@ -138,10 +133,14 @@ void Processor::publishParameters()
         ParamID id;
     };
     const MidiParam midiParams[] = {
-        {"PitchBend", kPitchBendParam},          {"MIDI Vol", kMidiVolumeParam},
-        {"MIDI Pan", kMidiPanParam},             {"MIDI Mod Wheel", kModWheelParam},
-        {"MIDI Expression", kMidiExpressionParam}, {"MIDI Channel Pressure", kChannelPressureParam},
-        {"MIDI Sustain Pedal", kSustainPedalParam}, {"All Notes Off", kAllNotesOffParam},
+        {"PitchBend", kPitchBendParam},
+        {"MIDI Vol", kMidiVolumeParam},
+        {"MIDI Pan", kMidiPanParam},
+        {"MIDI Mod Wheel", kModWheelParam},
+        {"MIDI Expression", kMidiExpressionParam},
+        {"MIDI Channel Pressure", kChannelPressureParam},
+        {"MIDI Sustain Pedal", kSustainPedalParam},
+        {"All Notes Off", kAllNotesOffParam},
     };
     for (const MidiParam& m : midiParams) {
         const CWideText title(m.pTitle);
@@ -276,19 +275,12 @@ float Processor::calcVoltOctaveParameter(float plain, const CUICtrl& control)
 {
     const float fMin = control.fLowLimit;
     const float fMax = control.fHighLimit;
-    return static_cast<float>(static_cast<double>(fastlog2(plain / fMin)) /
-                              static_cast<double>(fastlog2(fMax / fMin)));
+    return static_cast<float>(static_cast<double>(fastlog2(plain / fMin)) / static_cast<double>(fastlog2(fMax / fMin)));
 }
 
-float Processor::fastlog2(float x)
-{
-    return Vava2VOR3::fastlog2(x);
-}
+float Processor::fastlog2(float x) { return Vava2VOR3::fastlog2(x); }
 
-float Processor::fastpow2(float p)
-{
-    return Vava2VOR3::fastpow2(p);
-}
+float Processor::fastpow2(float p) { return Vava2VOR3::fastpow2(p); }
 
 } // namespace Vava2VOR3
 } // namespace Vst

@@ -129,7 +129,8 @@ void Processor::applyPreset(int nSlot)
         if (!pCtrl)
             continue;
         float fHostValue = 0.0f;
-        const float fLinear = getNormalizedTessivaVariable(static_cast<float>(pCtrl->dPresetData[nSlot]), pCtrl, fHostValue);
+        const float fLinear =
+            getNormalizedTessivaVariable(static_cast<float>(pCtrl->dPresetData[nSlot]), pCtrl, fHostValue);
         changes.m_fControl[static_cast<std::size_t>(i)] = fLinear;
         changes.m_Mode[static_cast<std::size_t>(i)] = EValueMode::kGlide;
         m_fUiControl_ui[static_cast<std::size_t>(i)] = plainForLinearPosition(*pCtrl, fLinear);
@@ -201,10 +202,7 @@ float Processor::plainForLinearPosition(const CUICtrl& control, float fLinear)
 // ---------------------------------------------------------------------------------------------
 // Program lists
 
-int32 PLUGIN_API Processor::getProgramListCount()
-{
-    return m_bHasPresetParameter ? 1 : 0;
-}
+int32 PLUGIN_API Processor::getProgramListCount() { return m_bHasPresetParameter ? 1 : 0; }
 
 tresult PLUGIN_API Processor::getProgramListInfo(int32 listIndex, ProgramListInfo& info)
 {

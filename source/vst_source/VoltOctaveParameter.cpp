@@ -9,8 +9,7 @@ namespace Vava2VOR3 {
 VoltOctaveParameter::VoltOctaveParameter(const TChar* title, ParamID tag, const TChar* units, ParamValue minPlain,
                                          ParamValue maxPlain, ParamValue defaultValuePlain, int32 stepCount,
                                          int32 flags, UnitID unitID)
-: m_dMinPlain(minPlain)
-, m_dMaxPlain(maxPlain)
+    : m_dMinPlain(minPlain), m_dMaxPlain(maxPlain)
 {
     describeTaperedParameter(info, title, units, stepCount, flags, tag, unitID);
     const ParamValue d = VoltOctaveParameter::toNormalized(defaultValuePlain);

@@ -8,8 +8,7 @@ namespace Steinberg {
 namespace Vst {
 namespace Vava2VOR3 {
 
-class VoltOctaveParameter : public Parameter
-{
+class VoltOctaveParameter : public Parameter {
 public:
     VoltOctaveParameter(const TChar* title, ParamID tag, const TChar* units, ParamValue minPlain, ParamValue maxPlain,
                         ParamValue defaultValuePlain, int32 stepCount, int32 flags, UnitID unitID);

@@ -14,10 +14,7 @@ bool InitModule()
     return true;
 }
 
-bool DeinitModule()
-{
-    return true;
-}
+bool DeinitModule() { return true; }
 
 SMTG_EXPORT_SYMBOL Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory()
 {
@@ -34,8 +31,8 @@ SMTG_EXPORT_SYMBOL Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory()
         static PClassInfo2* pClassInfo = [] {
             // The class ID: the four words of Processor::cid, each most significant byte first.
             TUID cid;
-            const uint32 words[4] = {Processor::cid.getLong1(), Processor::cid.getLong2(),
-                                     Processor::cid.getLong3(), Processor::cid.getLong4()};
+            const uint32 words[4] = {Processor::cid.getLong1(), Processor::cid.getLong2(), Processor::cid.getLong3(),
+                                     Processor::cid.getLong4()};
             for (int w = 0; w < 4; ++w)
                 for (int b = 0; b < 4; ++b)
                     cid[w * 4 + b] = static_cast<char>((words[w] >> (24 - 8 * b)) & 0xFF);

@@ -64,15 +64,9 @@ bool hasAll(const UIAttributes& attributes, std::initializer_list<const char*> n
     return true;
 }
 
-bool hasText(const std::string* text)
-{
-    return text && !text->empty();
-}
+bool hasText(const std::string* text) { return text && !text->empty(); }
 
-bool isTrue(const std::string* text)
-{
-    return text && *text == "true";
-}
+bool isTrue(const std::string* text) { return text && *text == "true"; }
 
 // The rectangle of a node: top-left at "origin", width and height from "size".
 CRect viewRect(const UIAttributes& attributes)
@@ -142,8 +136,9 @@ CView* buildKickButton(const CCustomViewNode& node, unsigned int uMouseMode)
 CView* buildPad(const CCustomViewNode& node, bool bJoystick)
 {
     const UIAttributes& attributes = node.attributes;
-    if (!hasAll(attributes, {"size", "origin", "back-color", "frame-color", "font-color", "frame-width",
-                             "round-rect-radius", "style-round-rect", "style-no-frame"}))
+    if (!hasAll(attributes,
+                {"size", "origin", "back-color", "frame-color", "font-color", "frame-width", "round-rect-radius",
+                 "style-round-rect", "style-no-frame"}))
         return nullptr;
     auto* pPad = new CXYPadZk(viewRect(attributes));
     pPad->m_bIsJoystickPad = bJoystick;
@@ -179,8 +174,8 @@ CView* buildUnitsView(const CCustomViewNode& node, bool bEdit)
     const std::string& title = *attribute(attributes, "title");
     CView* pView;
     if (bEdit) {
-        auto* pEdit = new CTextEditZk(viewRect(attributes), listenerOf(node.description, tagName), nTag,
-                                      title.c_str(), pBitmap, 0);
+        auto* pEdit = new CTextEditZk(viewRect(attributes), listenerOf(node.description, tagName), nTag, title.c_str(),
+                                      pBitmap, 0);
         pEdit->setUnitsString(pCtrl->cControlUnits);
         pView = pEdit;
     } else {
@@ -238,18 +233,15 @@ CView* buildMeter(const CCustomViewNode& node, bool bAnalog, bool bInverted)
     return pMeter;
 }
 
-bool unitsViewsEnabled(const CCustomViewNode& node)
-{
-    return node.bEnableUnitsViews;
-}
+bool unitsViewsEnabled(const CCustomViewNode& node) { return node.bEnableUnitsViews; }
 
 using Node = CCustomViewNode;
 
 // One name the framework builds. Names are tried in table order.
 struct CViewBuilder {
     const char* name;
-    bool bAnywhereInName;          // the custom view name contains it, else is it
-    bool (*when)(const Node& n);   // null: always; false: the effect is asked instead
+    bool bAnywhereInName;        // the custom view name contains it, else is it
+    bool (*when)(const Node& n); // null: always; false: the effect is asked instead
     CView* (*build)(const Node& n);
 };
 

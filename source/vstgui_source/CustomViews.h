@@ -19,11 +19,11 @@ namespace Vava2VOR3 {
 
 // One custom view node and what its view is built from.
 struct CCustomViewNode {
-    const std::string& name;                     // the node's custom view name
-    const VSTGUI::UIAttributes& attributes;      // the node's attribute texts
-    const VSTGUI::IUIDescription* description;   // tags, listeners and colours; may be null
-    CPlugIn& plugIn;                             // the effect
-    bool bEnableUnitsViews;                      // "UnitsEdit" and "UnitsLabel" are built
+    const std::string& name;                   // the node's custom view name
+    const VSTGUI::UIAttributes& attributes;    // the node's attribute texts
+    const VSTGUI::IUIDescription* description; // tags, listeners and colours; may be null
+    CPlugIn& plugIn;                           // the effect
+    bool bEnableUnitsViews;                    // "UnitsEdit" and "UnitsLabel" are built
 };
 
 // The view for the node, owned by the caller, or null for none. A name the framework does not

@@ -4,7 +4,7 @@ namespace VSTGUI {
 
 CKickButtonZk::CKickButtonZk(const CRect& size, IControlListener* listener, int tag, CBitmap* background,
                              const CPoint& offset)
-: CKickButton(size, listener, tag, background, offset)
+    : CKickButton(size, listener, tag, background, offset)
 {
 }
 

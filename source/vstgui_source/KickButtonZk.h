@@ -15,8 +15,7 @@ public:
         kNotifyPress = 2,
     };
 
-    CKickButtonZk(const CRect& size, IControlListener* listener, int tag, CBitmap* background,
-                  const CPoint& offset);
+    CKickButtonZk(const CRect& size, IControlListener* listener, int tag, CBitmap* background, const CPoint& offset);
     ~CKickButtonZk() noexcept override;
 
     void setMouseMode(unsigned int uMode) { m_uMouseMode = uMode; }

@@ -9,21 +9,15 @@ namespace VSTGUI {
 
 CKnobZk::CKnobZk(const CRect& size, IControlListener* listener, int tag, int subPixmaps, double heightOfOneImage,
                  CBitmap* background, const CPoint& offset, bool bSwitchKnob)
-: CAnimKnob(size, listener, tag, subPixmaps, heightOfOneImage, background, offset), m_bSwitchKnob(bSwitchKnob)
+    : CAnimKnob(size, listener, tag, subPixmaps, heightOfOneImage, background, offset), m_bSwitchKnob(bSwitchKnob)
 {
 }
 
 CKnobZk::~CKnobZk() noexcept = default;
 
-int32_t CKnobZk::fineTuneModifier() const
-{
-    return m_bAAXKnob ? kControl : kZoomModifier;
-}
+int32_t CKnobZk::fineTuneModifier() const { return m_bAAXKnob ? kControl : kZoomModifier; }
 
-int32_t CKnobZk::resetModifier() const
-{
-    return m_bAAXKnob ? kAlt : kDefaultValueModifier;
-}
+int32_t CKnobZk::resetModifier() const { return m_bAAXKnob ? kAlt : kDefaultValueModifier; }
 
 bool CKnobZk::checkDefaultValue(CButtonState buttons)
 {
@@ -38,10 +32,7 @@ bool CKnobZk::checkDefaultValue(CButtonState buttons)
     return true;
 }
 
-void CKnobZk::valueChanged()
-{
-    CControl::valueChanged();
-}
+void CKnobZk::valueChanged() { CControl::valueChanged(); }
 
 CMouseEventResult CKnobZk::onMouseDown(CPoint& where, const CButtonState& buttons)
 {

@@ -4,7 +4,7 @@ namespace VSTGUI {
 
 CPadControllerZk::CPadControllerZk(IController* baseController, Steinberg::Vst::EditController* editController,
                                    Steinberg::Vst::Parameter* xParam, Steinberg::Vst::Parameter* yParam)
-: PadController(baseController, editController, xParam, yParam)
+    : PadController(baseController, editController, xParam, yParam)
 {
 }
 

@@ -7,15 +7,13 @@
 
 namespace VSTGUI {
 
-template <class TSlider>
-float CSliderZkBase<TSlider>::normalisedValue() const
+template <class TSlider> float CSliderZkBase<TSlider>::normalisedValue() const
 {
     const float fRange = this->getMax() - this->getMin();
     return fRange != 0.0f ? (this->value - this->getMin()) / fRange : 0.0f;
 }
 
-template <class TSlider>
-bool CSliderZkBase<TSlider>::checkDefaultValue(CButtonState buttons)
+template <class TSlider> bool CSliderZkBase<TSlider>::checkDefaultValue(CButtonState buttons)
 {
     if (!buttons.isLeftButton() || buttons.getModifierState() != resetModifier())
         return false;
@@ -28,8 +26,7 @@ bool CSliderZkBase<TSlider>::checkDefaultValue(CButtonState buttons)
     return true;
 }
 
-template <class TSlider>
-void CSliderZkBase<TSlider>::draw(CDrawContext* pContext)
+template <class TSlider> void CSliderZkBase<TSlider>::draw(CDrawContext* pContext)
 {
     const CRect& viewSize = this->getViewSize();
     if (CBitmap* pBackground = this->getDrawBackground()) {
@@ -48,7 +45,8 @@ void CSliderZkBase<TSlider>::draw(CDrawContext* pContext)
         if (bFrame || bBack) {
             pContext->setFrameColor(this->frameColor);
             pContext->setFillColor(this->backColor);
-            pContext->drawRect(viewSize, bFrame && bBack ? kDrawFilledAndStroked : (bBack ? kDrawFilled : kDrawStroked));
+            pContext->drawRect(viewSize,
+                               bFrame && bBack ? kDrawFilledAndStroked : (bBack ? kDrawFilled : kDrawStroked));
         }
         pContext->setDrawMode(kAntiAliasing);
         if (nDrawStyle & CSlider::kDrawValue) {
@@ -92,7 +90,8 @@ void CSliderZkBase<TSlider>::draw(CDrawContext* pContext)
         if (m_bSwitchSlider && m_fMaxValue > 0.0f && std::isfinite(m_fMaxValue)) {
             const float v = this->getValueNormalized();
             if (std::isfinite(v))
-                this->value = this->getMin() + std::trunc(v * m_fMaxValue) / m_fMaxValue * (this->getMax() - this->getMin());
+                this->value =
+                    this->getMin() + std::trunc(v * m_fMaxValue) / m_fMaxValue * (this->getMax() - this->getMin());
         }
         float n = this->getValueNormalized();
         if (isReversed())
@@ -193,10 +192,9 @@ CMouseEventResult CSliderZkBase<TSlider>::onMouseUp(CPoint& /*where*/, const CBu
 template class CSliderZkBase<CVerticalSlider>;
 template class CSliderZkBase<CHorizontalSlider>;
 
-CVerticalSliderZk::CVerticalSliderZk(const CRect& size, IControlListener* listener, int tag, int iMinPos,
-                                     int iMaxPos, CBitmap* handle, CBitmap* background, const CPoint& offset,
-                                     int style)
-: CSliderZkBase<CVerticalSlider>(size, listener, tag, iMinPos, iMaxPos, handle, background, offset, style)
+CVerticalSliderZk::CVerticalSliderZk(const CRect& size, IControlListener* listener, int tag, int iMinPos, int iMaxPos,
+                                     CBitmap* handle, CBitmap* background, const CPoint& offset, int style)
+    : CSliderZkBase<CVerticalSlider>(size, listener, tag, iMinPos, iMaxPos, handle, background, offset, style)
 {
 }
 
@@ -205,7 +203,7 @@ CVerticalSliderZk::~CVerticalSliderZk() noexcept = default;
 CHorizontalSliderZk::CHorizontalSliderZk(const CRect& size, IControlListener* listener, int tag, int iMinPos,
                                          int iMaxPos, CBitmap* handle, CBitmap* background, const CPoint& offset,
                                          int style)
-: CSliderZkBase<CHorizontalSlider>(size, listener, tag, iMinPos, iMaxPos, handle, background, offset, style)
+    : CSliderZkBase<CHorizontalSlider>(size, listener, tag, iMinPos, iMaxPos, handle, background, offset, style)
 {
 }
 

@@ -11,12 +11,11 @@ namespace VSTGUI {
 // The behaviour both twins share, on top of their VSTGUI slider. The drag state is CSlider's
 // (delta, oldVal, startVal, oldButton, mouseStartPoint), so that its mouse cancel puts back
 // the value of the press.
-template <class TSlider>
-class CSliderZkBase : public TSlider {
+template <class TSlider> class CSliderZkBase : public TSlider {
 public:
     CSliderZkBase(const CRect& size, IControlListener* listener, int tag, int iMinPos, int iMaxPos, CBitmap* handle,
                   CBitmap* background, const CPoint& offset, int style)
-    : TSlider(size, listener, tag, iMinPos, iMaxPos, handle, background, offset, style)
+        : TSlider(size, listener, tag, iMinPos, iMaxPos, handle, background, offset, style)
     {
     }
     CSliderZkBase(const CSliderZkBase&) = default;
@@ -43,8 +42,8 @@ protected:
 
 class CVerticalSliderZk : public CSliderZkBase<CVerticalSlider> {
 public:
-    CVerticalSliderZk(const CRect& size, IControlListener* listener, int tag, int iMinPos, int iMaxPos,
-                      CBitmap* handle, CBitmap* background, const CPoint& offset, int style = kBottom);
+    CVerticalSliderZk(const CRect& size, IControlListener* listener, int tag, int iMinPos, int iMaxPos, CBitmap* handle,
+                      CBitmap* background, const CPoint& offset, int style = kBottom);
     CVerticalSliderZk(const CVerticalSliderZk&) = default;
     ~CVerticalSliderZk() noexcept override;
     CLASS_METHODS(CVerticalSliderZk, CVerticalSlider)

@@ -20,10 +20,7 @@ void CTessivaMeterDetector::init(float fSampleRate, float fAttack_ms, float fRel
     setReleaseTime(fRelease_ms);
 }
 
-void CTessivaMeterDetector::prepareForPlay()
-{
-    m_fEnvelope = 0.0f;
-}
+void CTessivaMeterDetector::prepareForPlay() { m_fEnvelope = 0.0f; }
 
 float CTessivaMeterDetector::coefficient(float fTime_ms) const
 {

@@ -20,13 +20,13 @@ public:
     // One step; the reading, 0 to 1 (decibels scaled to 0 to 1 with the log output).
     float detect(float fInput);
 
-    unsigned int m_uDetectMode = 0;  // 0 peak, 1 mean square, 2 RMS; others act as peak
+    unsigned int m_uDetectMode = 0; // 0 peak, 1 mean square, 2 RMS; others act as peak
     float m_fAttackCoeff = 0.0f;
     float m_fReleaseCoeff = 0.0f;
     float m_fAttackTime_ms = 0.0f;
     float m_fReleaseTime_ms = 0.0f;
     float m_fSampleRate_Hz = 44100.0f;
-    float m_fEnvelope = 0.0f;        // the mean square in modes 1 and 2
+    float m_fEnvelope = 0.0f; // the mean square in modes 1 and 2
     bool m_bAnalogTC = false;
     bool m_bLogOutput = false;
 

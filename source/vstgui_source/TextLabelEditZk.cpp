@@ -6,10 +6,7 @@ namespace VSTGUI {
 
 namespace {
 
-bool isTrimmed(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n';
-}
+bool isTrimmed(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 // The text with its units after it, or the text alone without units.
 std::string withUnits(const std::string& text, const std::string& units)
@@ -35,20 +32,15 @@ bool CTextLabelZk::trimString(char* pText)
 }
 
 CTextLabelZk::CTextLabelZk(const CRect& size, const char* text, CBitmap* background, int style)
-: CTextLabel(size, text, background, style)
+    : CTextLabel(size, text, background, style)
 {
 }
 
-CTextLabelZk::CTextLabelZk(const CTextLabelZk& other) : CTextLabel(other), m_strUnits(other.m_strUnits)
-{
-}
+CTextLabelZk::CTextLabelZk(const CTextLabelZk& other) : CTextLabel(other), m_strUnits(other.m_strUnits) {}
 
 CTextLabelZk::~CTextLabelZk() noexcept = default;
 
-const UTF8String& CTextLabelZk::getText() const
-{
-    return CTextLabel::getText();
-}
+const UTF8String& CTextLabelZk::getText() const { return CTextLabel::getText(); }
 
 void CTextLabelZk::setText(const char* text)
 {
@@ -67,14 +59,12 @@ void CTextLabelZk::setUnitsString(char* pUnits)
 
 CTextEditZk::CTextEditZk(const VSTGUI::CRect& size, VSTGUI::IControlListener* listener, int tag, const char* text,
                          VSTGUI::CBitmap* background, int style)
-: VSTGUI::CTextEdit(size, listener, tag, text, background, style)
+    : VSTGUI::CTextEdit(size, listener, tag, text, background, style)
 {
 }
 
 // A copy shows the same units as its original.
-CTextEditZk::CTextEditZk(const CTextEditZk& other) : VSTGUI::CTextEdit(other), m_strUnits(other.m_strUnits)
-{
-}
+CTextEditZk::CTextEditZk(const CTextEditZk& other) : VSTGUI::CTextEdit(other), m_strUnits(other.m_strUnits) {}
 
 CTextEditZk::~CTextEditZk() noexcept = default;
 

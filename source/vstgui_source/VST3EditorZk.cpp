@@ -17,7 +17,7 @@ namespace {
 // cannot be unloaded without leaving that behind. Once the plug-in has loaded them they stay
 // loaded, also when a host unloads the plug-in.
 [[maybe_unused]] const bool gDrawingLibrariesKept = [] {
-    Dl_info info {};
+    Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&cairo_create), &info) && info.dli_fname)
         dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
     return true;
@@ -26,7 +26,7 @@ namespace {
 } // namespace
 
 VST3EditorZk::VST3EditorZk(EditController* controller, const char* templateName, const char* xmlFile)
-: VSTGUI::VST3Editor(controller, templateName, xmlFile)
+    : VSTGUI::VST3Editor(controller, templateName, xmlFile)
 {
     setIdleRate(50);
 }
@@ -38,14 +38,12 @@ int32_t VST3EditorZk::getKnobMode() const
     switch (m_nKnobMode) {
     case VSTGUI::kCircularMode:
     case VSTGUI::kRelativCircularMode:
-    case VSTGUI::kLinearMode:
-        return m_nKnobMode;
+    case VSTGUI::kLinearMode: return m_nKnobMode;
     case kHostKnobMode: {
         const int32 nHost = EditController::getHostKnobMode();
         return (nHost >= 0 && nHost <= 2) ? nHost : VSTGUI::kLinearMode;
     }
-    default:
-        return VSTGUI::kLinearMode;
+    default: return VSTGUI::kLinearMode;
     }
 }
 
@@ -77,7 +75,7 @@ void VST3EditorZk::valueChanged(VSTGUI::CControl* pControl)
     if (VSTGUI::ParameterChangeListener* pBinding = getParameterChangeListener(nTag)) {
         auto* pTextEdit = dynamic_cast<VSTGUI::CTextEdit*>(pControl);
         if (pTextEdit && pBinding->getParameter() && pController) {
-            String128 text {};
+            String128 text{};
             utf8ToUtf16(pTextEdit->getText().getString().c_str(), text, str16BufferSize(text));
             if (pController->getParamValueByString(pBinding->getParameterID(), text, dValue) != kResultOk) {
                 // Not a value: the field shows the parameter's own again, nothing is edited.
@@ -112,10 +110,7 @@ VSTGUI::CMessageResult VST3EditorZk::notify(VSTGUI::CBaseObject* sender, VSTGUI:
 }
 
 // Any size is allowed; the host is not asked.
-bool VST3EditorZk::beforeSizeChange(const VSTGUI::CRect& /*newSize*/, const VSTGUI::CRect& /*oldSize*/)
-{
-    return true;
-}
+bool VST3EditorZk::beforeSizeChange(const VSTGUI::CRect& /*newSize*/, const VSTGUI::CRect& /*oldSize*/) { return true; }
 
 VSTGUI::CBitmap* VST3EditorZk::getBitmap(const char* name)
 {
@@ -143,7 +138,8 @@ void VST3EditorZk::checkSendUpdateGUI(int nControlID, float fPlainValue, bool bL
         if (nIndex < 0)
             continue;
         const ParamID id = static_cast<ParamID>(nIndex);
-        const ParamValue dNormalized = pController->plainParamToNormalized(id, static_cast<double>(pEntry->fActualValue));
+        const ParamValue dNormalized =
+            pController->plainParamToNormalized(id, static_cast<double>(pEntry->fActualValue));
         pController->setParamNormalized(id, dNormalized);
         pController->performEdit(id, dNormalized);
     }

@@ -6,9 +6,7 @@ namespace Steinberg {
 namespace Vst {
 namespace Vava2VOR3 {
 
-CVexoCustomView::CVexoCustomView(void* controller, ViewRect* size) : VSTGUIEditor(controller, size)
-{
-}
+CVexoCustomView::CVexoCustomView(void* controller, ViewRect* size) : VSTGUIEditor(controller, size) {}
 
 CVexoCustomView::~CVexoCustomView()
 {
@@ -82,7 +80,7 @@ void CVexoCustomView::syncGUIToParams()
     // Every published parameter under its own ID; the effect's controls come first, in list
     // order, with their list index as ID.
     for (int32 i = 0; i < pController->getParameterCount(); ++i) {
-        ParameterInfo parameterInfo {};
+        ParameterInfo parameterInfo{};
         if (pController->getParameterInfo(i, parameterInfo) != kResultOk)
             continue;
         VSTGUI_VIEW_INFO info;

@@ -37,7 +37,7 @@ float truncToWhole(float x)
 
 CVuMeterZk::CVuMeterZk(const CRect& size, CBitmap* onBitmap, CBitmap* offBitmap, int nbLed, bool bInverted,
                        bool bAnalogVU, int style)
-: CVuMeter(size, onBitmap, offBitmap, nbLed, style), m_bInverted(bInverted), m_bAnalogVU(bAnalogVU)
+    : CVuMeter(size, onBitmap, offBitmap, nbLed, style), m_bInverted(bInverted), m_bAnalogVU(bAnalogVU)
 {
 }
 
@@ -53,10 +53,7 @@ void CVuMeterZk::setImageCount(double dCount)
     m_dImageCount = (std::isfinite(dCount) && dCount >= 1.0) ? dCount : 1.0;
 }
 
-void CVuMeterZk::setZero_dB_Frame(double dFrame)
-{
-    m_dZero_dB_Frame = std::isfinite(dFrame) ? dFrame : 0.0;
-}
+void CVuMeterZk::setZero_dB_Frame(double dFrame) { m_dZero_dB_Frame = std::isfinite(dFrame) ? dFrame : 0.0; }
 
 void CVuMeterZk::initDetector(float fRate, float fAttack_ms, float fRelease_ms, bool bAnalogTC,
                               unsigned int uDetectMode, bool bLogOutput)

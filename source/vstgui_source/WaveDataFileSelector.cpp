@@ -11,14 +11,13 @@ bool CWaveData::initWithUserWAVFile(const char* /*pUnused*/)
 
     VSTGUI::CNewFileSelector* pSelector =
         VSTGUI::CNewFileSelector::create(nullptr, VSTGUI::CNewFileSelector::kSelectFile);
-    if(!pSelector)
+    if (!pSelector)
         return false;
 
     // runModal blocks until the dialog closes and answers true only for a confirmed choice.
-    if(pSelector->runModal())
-    {
+    if (pSelector->runModal()) {
         const char* pPath = pSelector->getSelectedFile(0);
-        if(pPath)
+        if (pPath)
             m_bFileRead = readWaveFile(pPath);
     }
     pSelector->forget();

@@ -6,9 +6,7 @@
 
 namespace VSTGUI {
 
-CXYPadZk::CXYPadZk(const CRect& size) : CXYPad(size)
-{
-}
+CXYPadZk::CXYPadZk(const CRect& size) : CXYPad(size) {}
 
 CXYPadZk::~CXYPadZk() noexcept = default;
 

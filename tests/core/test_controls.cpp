@@ -311,13 +311,8 @@ TEST(BiQuad, TinyOutputsAreFlushedAtAndBelowFltMin)
     struct Case {
         float in, out;
     } cases[] = {
-        {0.5f, 0.5f},
-        {FLT_MIN, 0.0f},
-        {-FLT_MIN, 0.0f},
-        {FLT_MIN / 8.0f, 0.0f},
-        {-FLT_TRUE_MIN, 0.0f},
-        {fAbove, fAbove},
-        {-fAbove, -fAbove},
+        {0.5f, 0.5f},          {FLT_MIN, 0.0f},  {-FLT_MIN, 0.0f},   {FLT_MIN / 8.0f, 0.0f},
+        {-FLT_TRUE_MIN, 0.0f}, {fAbove, fAbove}, {-fAbove, -fAbove},
     };
     for (const Case& c : cases) {
         CBiQuad q;
@@ -408,8 +403,8 @@ TEST(FlushDenormalsScope, SubnormalsAreZeroInsideAndTheModeComesBackAfter)
         unsigned int uNestedMode;
         {
             const CFlushDenormalsScope scope;
-            fResult = fSmallestNormal / 4.0f;       // a subnormal result becomes 0
-            fOperand = fSubnormal * 1073741824.0f;  // a subnormal operand reads as 0 (2^-98 otherwise)
+            fResult = fSmallestNormal / 4.0f;      // a subnormal result becomes 0
+            fOperand = fSubnormal * 1073741824.0f; // a subnormal operand reads as 0 (2^-98 otherwise)
             {
                 const CFlushDenormalsScope nested;
             }

@@ -326,9 +326,7 @@ TEST(Smoothing, DirectWriteHoldsAgainstTheOldTarget)
         ASSERT_EQ(p.m_fFloat, 0.2f);
 
         switch (path) {
-        case kApplyDirectly:
-            p.setNormalizedParameter(CTestPlugIn::kFloat, 0.8f, true);
-            break;
+        case kApplyDirectly: p.setNormalizedParameter(CTestPlugIn::kFloat, 0.8f, true); break;
         case kRestoreWithSmoothingCleared: {
             CUICtrl* c = p.ctrl(CTestPlugIn::kFloat);
             c->bEnableParamSmoothing = false;
@@ -376,10 +374,7 @@ namespace {
 
 class CScriptedQueue : public IParamUpdateQueue {
 public:
-    explicit CScriptedQueue(std::vector<double> values)
-        : m_values(std::move(values))
-    {
-    }
+    explicit CScriptedQueue(std::vector<double> values) : m_values(std::move(values)) {}
     unsigned int getParameterIndex() override { return 0; }
     bool getValueAtOffset(long int, double, double& dValue) override { return getNextValue(dValue); }
     bool getNextValue(double& dValue) override
@@ -430,7 +425,6 @@ TEST(SampleAccurate, NoQueuesChangeNothing)
 }
 
 // --- messages ------------------------------------------------------------------------------------
-
 
 TEST(Message, ZeroWithAWrongEntryCountChangesNothing)
 {
@@ -511,7 +505,7 @@ TEST(Message, OneNeverWritesPastTheExchangeArray)
 {
     CTestPlugIn p;
     p.m_fMeter = 0.5f;
-    p.ctrl(CTestPlugIn::kMeter)->nListIndex = 7;  // one past the array
+    p.ctrl(CTestPlugIn::kMeter)->nListIndex = 7; // one past the array
     p.ctrl(CTestPlugIn::kFloat)->nListIndex = 500;
     PROCESS_INFO info = {};
     info.uNumEntries = 7;

@@ -37,7 +37,8 @@ public:
     {
         if (m_UIControlList.count() > 0)
             return true;
-        auto add = [this](unsigned int uId, unsigned int uType, unsigned int uData, float fLo, float fHi, bool bSmooth) {
+        auto add = [this](unsigned int uId, unsigned int uType, unsigned int uData, float fLo, float fHi,
+                          bool bSmooth) {
             CUICtrl c;
             c.uControlId = uId;
             c.uControlType = uType;

@@ -12,10 +12,7 @@ namespace EditorTest {
 
 namespace {
 [[maybe_unused]] const bool kFontCachesCleaned = TestHost::registerFontCacheCleanUp();
-std::string text(const char* p)
-{
-    return p ? std::string(p) : std::string("(null)");
-}
+std::string text(const char* p) { return p ? std::string(p) : std::string("(null)"); }
 } // namespace
 
 void* CEditorProbe::showGUI(void* pInfo)
@@ -56,10 +53,8 @@ void* CEditorProbe::showGUI(void* pInfo)
         pView->nGUIWidth = m_nGUIWidth;
         pView->nGUIHeight = m_nGUIHeight;
         return this;
-    case GUI_CUSTOMVIEW:
-        return m_pAnswerTo3;
-    default:
-        return CStDelayFil::showGUI(pInfo);
+    case GUI_CUSTOMVIEW: return m_pAnswerTo3;
+    default: return CStDelayFil::showGUI(pInfo);
     }
 }
 
@@ -68,7 +63,7 @@ bool CEditorProbe::checkUpdateGUI(int nControlId, float fValue, CLinkedList<GUI_
     m_Checks.push_back({nControlId, fValue, bLoading});
     if (!m_bReportFollowUps || nControlId != 2)
         return CStDelayFil::checkUpdateGUI(nControlId, fValue, list, bLoading);
-    GUI_PARAMETER entry {};
+    GUI_PARAMETER entry{};
     entry.uControlId = 3;
     entry.fActualValue = 5.25f;
     list.append(entry);
@@ -105,10 +100,7 @@ tresult PLUGIN_API CLoggingHandler::endEdit(ParamID id)
     return CRecordingComponentHandler::endEdit(id);
 }
 
-const char* resourceFolder()
-{
-    return TARNWICK_RESOURCES;
-}
+const char* resourceFolder() { return TARNWICK_RESOURCES; }
 
 VSTGUI::CPoint framePoint(VSTGUI::CView* pView, double fx, double fy)
 {

@@ -40,13 +40,13 @@ public:
     bool checkUpdateGUI(int nControlId, float fValue, CLinkedList<GUI_PARAMETER>& list, bool bLoading) override;
 
     // Answers.
-    bool m_bOwnGUI = false;           // message 5: set the own-GUI answer
-    void* m_pAnswerTo5 = nullptr;     // message 5: the result (not the answer)
-    int m_nGUIWidth = 400;            // message 6
+    bool m_bOwnGUI = false;       // message 5: set the own-GUI answer
+    void* m_pAnswerTo5 = nullptr; // message 5: the result (not the answer)
+    int m_nGUIWidth = 400;        // message 6
     int m_nGUIHeight = 300;
     bool m_bAnswer6 = true;
     VSTGUI::CView* m_pAnswerTo3 = nullptr; // message 3
-    bool m_bReportFollowUps = false;  // checkUpdateGUI: control ID 2 pulls ID 3 (and 99) along
+    bool m_bReportFollowUps = false;       // checkUpdateGUI: control ID 2 pulls ID 3 (and 99) along
 
     std::vector<CViewMessage> m_Messages;
     struct CCheck {
@@ -108,8 +108,7 @@ protected:
     void closeEditor();
 
     VSTGUI::CFrame* frame() const { return m_pEditor ? m_pEditor->getFrame() : nullptr; }
-    template <class T>
-    T* find(int32_t nTag, const std::function<bool(T*)>& pred = nullptr)
+    template <class T> T* find(int32_t nTag, const std::function<bool(T*)>& pred = nullptr)
     {
         return findView<T>(frame(), nTag, pred);
     }
@@ -119,14 +118,14 @@ protected:
     void release(VSTGUI::CPoint p, int32_t buttons = VSTGUI::kLButton);
     void click(VSTGUI::CPoint p, int32_t buttons = VSTGUI::kLButton);
     void retype(const std::string& text); // in the focused field: erase, type, Return
-    void tick(int nTimes = 1);           // the editor's 50 ms timer
+    void tick(int nTimes = 1);            // the editor's 50 ms timer
 
     // Host calls of one kind (and ID).
     std::vector<TestHost::CHandlerCall> calls(TestHost::CHandlerCall::EKind kind, int64_t id = -1) const;
 
     std::vector<std::string> m_Log;
     TestHost::CHostContext m_Host;
-    CLoggingHandler m_Handler {&m_Log};
+    CLoggingHandler m_Handler{&m_Log};
     Steinberg::IPtr<Steinberg::Vst::Vava2VOR3::Processor> m_Proc;
     CEditorProbe* m_pProbe = nullptr;
     Steinberg::IPlugView* m_pView = nullptr;

@@ -128,9 +128,9 @@ TEST_F(EditorTests, KnobModeComesFromTheEffectOrTheHost)
         KnobMode host;
         int32_t nExpected;
     };
-    const Case cases[] = {{0, kLinearMode, 0}, {1, kLinearMode, 1}, {2, kCircularMode, 2}, {3, 1, 1},
-                          {3, 0, 0},           {3, 7, 2},           {3, -1, 2},            {9, 0, 2},
-                          {-1, 0, 2}};
+    const Case cases[] = {{0, kLinearMode, 0}, {1, kLinearMode, 1}, {2, kCircularMode, 2},
+                          {3, 1, 1},           {3, 0, 0},           {3, 7, 2},
+                          {3, -1, 2},          {9, 0, 2},           {-1, 0, 2}};
     for (const Case& c : cases) {
         pEditor->setKnobMode(c.nStored);
         m_Proc->setKnobMode(c.host);
@@ -215,12 +215,12 @@ TEST_F(EditorTests, AKnobDragReachesTheHostAsOneGesture)
 
     const auto& all = m_Handler.calls();
     ASSERT_GE(all.size(), 3u);
-    EXPECT_EQ(all.front(), (CHandlerCall {CHandlerCall::kBeginEdit, 0}));
-    EXPECT_EQ(all.back(), (CHandlerCall {CHandlerCall::kEndEdit, 0}));
+    EXPECT_EQ(all.front(), (CHandlerCall{CHandlerCall::kBeginEdit, 0}));
+    EXPECT_EQ(all.back(), (CHandlerCall{CHandlerCall::kEndEdit, 0}));
     const auto edits = calls(CHandlerCall::kPerformEdit);
     ASSERT_EQ(edits.size(), 2u);
-    EXPECT_EQ(edits[0], (CHandlerCall {CHandlerCall::kPerformEdit, 0, 0.25}));
-    EXPECT_EQ(edits[1], (CHandlerCall {CHandlerCall::kPerformEdit, 0, 0.5}));
+    EXPECT_EQ(edits[0], (CHandlerCall{CHandlerCall::kPerformEdit, 0, 0.25}));
+    EXPECT_EQ(edits[1], (CHandlerCall{CHandlerCall::kPerformEdit, 0, 0.5}));
     EXPECT_DOUBLE_EQ(m_Proc->getParamNormalized(0), 0.5);
     EXPECT_EQ(textOf(find<CTextEditZk>(0)), "1000.00");
     // The effect was asked for follow-ups with the plain value of each step.
@@ -280,7 +280,7 @@ TEST_F(EditorTests, SwitchesAndValueFieldsEditTheirParameters)
 {
     openEditor();
     click(framePoint(find<VSTGUI::CHorizontalSwitch>(9), 0.75)); // "OFF"
-    EXPECT_EQ(calls(CHandlerCall::kPerformEdit), (std::vector<CHandlerCall> {{CHandlerCall::kPerformEdit, 9, 1.0}}));
+    EXPECT_EQ(calls(CHandlerCall::kPerformEdit), (std::vector<CHandlerCall>{{CHandlerCall::kPerformEdit, 9, 1.0}}));
     EXPECT_EQ(calls(CHandlerCall::kBeginEdit, 9).size(), 1u);
     EXPECT_EQ(calls(CHandlerCall::kEndEdit, 9).size(), 1u);
     ASSERT_FALSE(m_pProbe->m_Checks.empty());
@@ -294,9 +294,9 @@ TEST_F(EditorTests, SwitchesAndValueFieldsEditTheirParameters)
     auto* pField = find<CTextEditZk>(0);
     click(framePoint(pField));
     retype("250");
-    EXPECT_EQ(m_Handler.calls(), (std::vector<CHandlerCall> {{CHandlerCall::kBeginEdit, 0},
-                                                             {CHandlerCall::kPerformEdit, 0, 0.125},
-                                                             {CHandlerCall::kEndEdit, 0}}));
+    EXPECT_EQ(m_Handler.calls(),
+              (std::vector<CHandlerCall>{
+                  {CHandlerCall::kBeginEdit, 0}, {CHandlerCall::kPerformEdit, 0, 0.125}, {CHandlerCall::kEndEdit, 0}}));
     EXPECT_EQ(textOf(pField), "250.00");
     EXPECT_FLOAT_EQ(find<VSTGUI::CAnimKnob>(0)->getValue(), 0.125f);
     ASSERT_EQ(m_pProbe->m_Checks.size(), 1u);
@@ -485,7 +485,7 @@ TEST_F(EditorTests, AnEffectWithItsOwnGUIGetsItsViewConnectorAndValues)
     pCustom->beginValueChange(3);
     pCustom->guiControlValueChanged(3, 0.25f);
     pCustom->endValueChange(3);
-    EXPECT_EQ(m_Log, (std::vector<std::string> {"beginEdit 3", "showGUI 13 3 0.25", "performEdit 3 0.25", "endEdit 3"}));
+    EXPECT_EQ(m_Log, (std::vector<std::string>{"beginEdit 3", "showGUI 13 3 0.25", "performEdit 3 0.25", "endEdit 3"}));
 
     // Closing twice tells the effect twice and lets go of the frame once.
     pView->removed();

@@ -61,8 +61,7 @@ protected:
     }
     void TearDown() override { m_pFrame->close(); }
 
-    template <class T>
-    T* add(T* pView)
+    template <class T> T* add(T* pView)
     {
         m_pFrame->addView(pView);
         return pView;
@@ -109,9 +108,9 @@ TEST(TextWithUnits, TrimmingCutsTrailingBlanksOnly)
         bool bResult;
         const char* after;
     };
-    const Case cases[] = {{"", false, ""},         {"a", true, "a"},        {" mSec \t", true, " mSec"},
-                          {"Hz    ", true, "Hz"},  {"   ", false, "   "},  {"\t", false, "\t"},
-                          {"%\n", true, "%"},      {"a\r", true, "a\r"},    {"\n\tx\n\n", true, "\n\tx"}};
+    const Case cases[] = {{"", false, ""},        {"a", true, "a"},      {" mSec \t", true, " mSec"},
+                          {"Hz    ", true, "Hz"}, {"   ", false, "   "}, {"\t", false, "\t"},
+                          {"%\n", true, "%"},     {"a\r", true, "a\r"},  {"\n\tx\n\n", true, "\n\tx"}};
     for (const Case& c : cases) {
         char buffer[32];
         std::strcpy(buffer, c.text);
@@ -199,7 +198,7 @@ TEST_F(Controls, AKickButtonTellsItsListenerWhatItsMouseModeSays)
     EXPECT_EQ(pButton->getValue(), 0.0f);
     release(CPoint(80, 80));
     EXPECT_EQ(m_Listener.kinds, "bve");
-    EXPECT_EQ(m_Listener.values, std::vector<float> {1.0f});
+    EXPECT_EQ(m_Listener.values, std::vector<float>{1.0f});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -211,9 +210,8 @@ TEST(XYPad, TheDiamondHoldsItsLeftCornerAndLeftEdges)
     const float ys[4] = {0.5f, 0.0f, 0.5f, 1.0f};
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::tuple<float, float, int> cases[] = {
-        {0.0f, 0.5f, 1},   {0.5f, 0.0f, 0},   {1.0f, 0.5f, 0}, {0.5f, 1.0f, 0}, {0.5f, 0.5f, 1},
-        {0.25f, 0.25f, 1}, {0.25f, 0.75f, 1}, {0.75f, 0.25f, 0}, {0.75f, 0.75f, 0}, {0.9f, 0.9f, 0},
-        {nan, 0.5f, 0},    {0.5f, nan, 0}};
+        {0.0f, 0.5f, 1},   {0.5f, 0.0f, 0},   {1.0f, 0.5f, 0},   {0.5f, 1.0f, 0}, {0.5f, 0.5f, 1}, {0.25f, 0.25f, 1},
+        {0.25f, 0.75f, 1}, {0.75f, 0.25f, 0}, {0.75f, 0.75f, 0}, {0.9f, 0.9f, 0}, {nan, 0.5f, 0},  {0.5f, nan, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(CXYPadZk::pointInPolygon(4, xs, ys, std::get<0>(c), std::get<1>(c)), std::get<2>(c))
             << std::get<0>(c) << ", " << std::get<1>(c);
@@ -309,9 +307,11 @@ TEST(MeterDetector, CoefficientsFollowTheTimeConstantAndRate)
         float fTime_ms;
         float fExpected;
     };
-    const Case cases[] = {
-        {true, 10.0f, 0.0066577918f}, {true, 500.0f, 0.90462089f}, {false, 10.0f, 9.9999967e-11f},
-        {false, 500.0f, 0.63095737f}, {true, 0.0f, 0.0f}};
+    const Case cases[] = {{true, 10.0f, 0.0066577918f},
+                          {true, 500.0f, 0.90462089f},
+                          {false, 10.0f, 9.9999967e-11f},
+                          {false, 500.0f, 0.63095737f},
+                          {true, 0.0f, 0.0f}};
     for (const Case& c : cases) {
         CTessivaMeterDetector d;
         d.init(20.0f, c.fTime_ms, c.fTime_ms, c.bAnalog, 0, false);
@@ -329,8 +329,8 @@ TEST(MeterDetector, ReadingsInDecibelsAndRms)
 {
     CTessivaMeterDetector db;
     db.init(20.0f, 0.0f, 0.0f, true, 0, true);
-    const std::pair<float, float> cases[] = {{0.0f, 0.0f}, {0.001f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.89965f},
-                                             {-1.0f, 1.0f}, {4.0f, 1.0f}};
+    const std::pair<float, float> cases[] = {{0.0f, 0.0f},     {0.001f, 0.0f}, {1.0f, 1.0f},
+                                             {0.5f, 0.89965f}, {-1.0f, 1.0f},  {4.0f, 1.0f}};
     for (const auto& c : cases)
         EXPECT_NEAR(db.detect(c.first), c.second, 2e-5f) << c.first;
     EXPECT_EQ(db.detect(std::numeric_limits<float>::quiet_NaN()), 1.0f);
@@ -356,15 +356,14 @@ TEST(VuMeter, LedsLightInWholeStepsFromTheRightEdge)
         CPoint onOffset;
     };
     const Case cases[] = {
-        {2, false, 0.49f, CRect(0, 100, 10, 100), CPoint(0, 100)},
-        {2, false, 0.5f, CRect(0, 0, 10, 100), CPoint(0, 0)},
-        {10, false, 0.33f, CRect(0, 70, 10, 100), CPoint(0, 70)}, // three LEDs from the bottom
+        {2, false, 0.49f, CRect(0, 100, 10, 100), CPoint(0, 100)}, {2, false, 0.5f, CRect(0, 0, 10, 100), CPoint(0, 0)},
+        {10, false, 0.33f, CRect(0, 70, 10, 100), CPoint(0, 70)},  // three LEDs from the bottom
         {10, true, 0.33f, CRect(0, 0, 10, 30), CPoint(0, 0)},      // three LEDs from the top
         {0, false, 0.33f, CRect(0, 100, 10, 100), CPoint(0, 100)}, // no LEDs count as one
     };
     for (const Case& c : cases) {
-        SharedPointer<CVuMeterZk> meter = makeOwned<CVuMeterZk>(CRect(0, 0, 10, 100), pOn, pOff, c.nLeds, c.bInverted,
-                                                                false, kVertical);
+        SharedPointer<CVuMeterZk> meter =
+            makeOwned<CVuMeterZk>(CRect(0, 0, 10, 100), pOn, pOff, c.nLeds, c.bInverted, false, kVertical);
         meter->setValue(c.fValue);
         meter->setOldValue(0.0f);
         const auto primitives = drawn(meter);
@@ -399,7 +398,8 @@ TEST(VuMeter, TheNeedleIsAWholeFilmStripImage)
     }
 
     // A fall is held back by the decrease step.
-    SharedPointer<CVuMeterZk> meter = makeOwned<CVuMeterZk>(CRect(0, 0, 65, 65), pStrip, pOff, 80, false, true, kVertical);
+    SharedPointer<CVuMeterZk> meter =
+        makeOwned<CVuMeterZk>(CRect(0, 0, 65, 65), pStrip, pOff, 80, false, true, kVertical);
     meter->setValue(1.0f);
     drawn(meter);
     meter->setValue(0.0f);
@@ -408,7 +408,8 @@ TEST(VuMeter, TheNeedleIsAWholeFilmStripImage)
 
     // Strip metrics that would divide by nothing are refused: the first image shows.
     for (bool bInverted : {false, true}) {
-        SharedPointer<CVuMeterZk> bad = makeOwned<CVuMeterZk>(CRect(0, 0, 65, 65), pStrip, pOff, 0, bInverted, true, kVertical);
+        SharedPointer<CVuMeterZk> bad =
+            makeOwned<CVuMeterZk>(CRect(0, 0, 65, 65), pStrip, pOff, 0, bInverted, true, kVertical);
         bad->setHtOneImage(0.5);
         bad->setImageCount(0.0);
         bad->setZero_dB_Frame(std::numeric_limits<double>::quiet_NaN());
@@ -428,10 +429,11 @@ TEST_F(Controls, LinearKnobDragsCoverTheRangeIn200PixelsAndFineTuneWithoutJumps)
 {
     auto* pKnob = add(new CKnobZk(CRect(100, 100, 164, 164), &m_Listener, 1, 0, 0, nullptr, CPoint(), false));
     const CPoint c(132, 132);
-    const std::tuple<CPoint, int32_t, float> cases[] = {
-        {CPoint(132, -68), kLButton, 1.0f},          {CPoint(332, 132), kLButton, 1.0f},
-        {CPoint(182, 82), kLButton, 0.5f},           {CPoint(132, 32), kLButton | kShift, 100.0f / 300.0f},
-        {CPoint(132, 232), kLButton, 0.0f}};
+    const std::tuple<CPoint, int32_t, float> cases[] = {{CPoint(132, -68), kLButton, 1.0f},
+                                                        {CPoint(332, 132), kLButton, 1.0f},
+                                                        {CPoint(182, 82), kLButton, 0.5f},
+                                                        {CPoint(132, 32), kLButton | kShift, 100.0f / 300.0f},
+                                                        {CPoint(132, 232), kLButton, 0.0f}};
     for (const auto& k : cases) {
         pKnob->setValue(0.0f);
         press(c, std::get<1>(k));
@@ -501,8 +503,10 @@ TEST_F(Controls, AKnobResetsToItsDefaultWithItsResetKey)
         int32_t buttons;
         bool bResets;
     };
-    const Case cases[] = {{false, kLButton | kControl, true}, {false, kLButton | kAlt, false},
-                          {true, kLButton | kAlt, true},      {true, kLButton | kControl, false},
+    const Case cases[] = {{false, kLButton | kControl, true},
+                          {false, kLButton | kAlt, false},
+                          {true, kLButton | kAlt, true},
+                          {true, kLButton | kControl, false},
                           {true, kLButton | kAlt | kShift, false}};
     for (const Case& c : cases) {
         pKnob->m_bAAXKnob = c.bAAX;
@@ -564,8 +568,8 @@ protected:
     CVerticalSliderZk* addSlider(int32_t nMode, int nStyle = kBottom)
     {
         auto* pHandle = new CBitmap(20, 20);
-        auto* pSlider = add(new CVerticalSliderZk(CRect(0, 0, 20, 120), &m_Listener, 1, 0, 100, pHandle, nullptr,
-                                                  CPoint(), nStyle));
+        auto* pSlider = add(
+            new CVerticalSliderZk(CRect(0, 0, 20, 120), &m_Listener, 1, 0, 100, pHandle, nullptr, CPoint(), nStyle));
         pHandle->forget();
         pSlider->setMode(nMode);
         return pSlider;

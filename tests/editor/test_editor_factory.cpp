@@ -65,21 +65,34 @@ protected:
 
 UIAttributes kickAttributes()
 {
-    return attributes({{"size", "120, 40"}, {"origin", "10.7, 20.9"}, {"bitmap", "kick"}, {"control-tag", "Button"},
+    return attributes({{"size", "120, 40"},
+                       {"origin", "10.7, 20.9"},
+                       {"bitmap", "kick"},
+                       {"control-tag", "Button"},
                        {"background-offset", "0, 3"}});
 }
 
 UIAttributes padAttributes(const char* roundRect = "true")
 {
-    return attributes({{"size", "100, 100"}, {"origin", "0, 0"}, {"back-color", "blue"}, {"frame-color", "nocolour"},
-                       {"font-color", "red"}, {"frame-width", "2"}, {"round-rect-radius", "12"},
-                       {"style-round-rect", roundRect}, {"style-no-frame", "false"}});
+    return attributes({{"size", "100, 100"},
+                       {"origin", "0, 0"},
+                       {"back-color", "blue"},
+                       {"frame-color", "nocolour"},
+                       {"font-color", "red"},
+                       {"frame-width", "2"},
+                       {"round-rect-radius", "12"},
+                       {"style-round-rect", roundRect},
+                       {"style-no-frame", "false"}});
 }
 
 UIAttributes meterAttributes(const char* tag = "Delay", const char* leds = "80")
 {
-    return attributes({{"size", "20, 100"}, {"origin", "0, 0"}, {"bitmap", "on"}, {"off-bitmap", "off"},
-                       {"num-led", leds}, {"control-tag", tag}});
+    return attributes({{"size", "20, 100"},
+                       {"origin", "0, 0"},
+                       {"bitmap", "on"},
+                       {"off-bitmap", "off"},
+                       {"num-led", leds},
+                       {"control-tag", tag}});
 }
 
 } // namespace
@@ -140,16 +153,20 @@ TEST_F(FactoryTests, UnitsViewsShowTheUnitsOfTheEffectControlAtTheirTag)
     CUICtrl* pFeedback = m_pProbe->getUICtrlByListIndex(1);
     std::strcpy(pFeedback->cControlUnits, "%\n");
 
-    SharedPointer<CView> label = build("UnitsLabel", attributes({{"origin", "0, 0"}, {"size", "80, 20"},
-                                                                 {"title", "x"}, {"control-tag", "Delay"}}));
+    SharedPointer<CView> label = build(
+        "UnitsLabel", attributes({{"origin", "0, 0"}, {"size", "80, 20"}, {"title", "x"}, {"control-tag", "Delay"}}));
     auto* pLabel = dynamic_cast<CTextLabelZk*>(label.get());
     ASSERT_NE(pLabel, nullptr);
     EXPECT_EQ(pLabel->getUnitsString(), "mSec");
     EXPECT_EQ(pLabel->getTag(), 0);
     EXPECT_EQ(pLabel->getBackground(), nullptr);
 
-    SharedPointer<CView> edit = build("UnitsEdit", attributes({{"origin", "0, 0"}, {"size", "80, 20"}, {"title", "7"},
-                                                               {"control-tag", "Feedback"}, {"bitmap", "field"}}));
+    SharedPointer<CView> edit = build("UnitsEdit",
+                                      attributes({{"origin", "0, 0"},
+                                                  {"size", "80, 20"},
+                                                  {"title", "7"},
+                                                  {"control-tag", "Feedback"},
+                                                  {"bitmap", "field"}}));
     auto* pEdit = dynamic_cast<CTextEditZk*>(edit.get());
     ASSERT_NE(pEdit, nullptr);
     EXPECT_EQ(pEdit->getUnitsString(), "%");
@@ -159,14 +176,14 @@ TEST_F(FactoryTests, UnitsViewsShowTheUnitsOfTheEffectControlAtTheirTag)
     EXPECT_EQ(pEdit->getBackground()->getNbReference(), 1);
 
     // A tag that names no effect control builds nothing, and asks nobody.
-    EXPECT_EQ(build("UnitsEdit", attributes({{"origin", "0, 0"}, {"size", "80, 20"}, {"title", ""},
-                                             {"control-tag", "Far"}})),
-              nullptr);
+    EXPECT_EQ(
+        build("UnitsEdit", attributes({{"origin", "0, 0"}, {"size", "80, 20"}, {"title", ""}, {"control-tag", "Far"}})),
+        nullptr);
     EXPECT_EQ(m_pProbe->count(GUI_CUSTOMVIEW), 0);
     // With units views turned off the name goes to the effect.
     m_Proc->m_bEnableUnitsViews = false;
-    EXPECT_EQ(build("UnitsLabel", attributes({{"origin", "0, 0"}, {"size", "80, 20"}, {"title", ""},
-                                              {"control-tag", "Feedback"}})),
+    EXPECT_EQ(build("UnitsLabel",
+                    attributes({{"origin", "0, 0"}, {"size", "80, 20"}, {"title", ""}, {"control-tag", "Feedback"}})),
               nullptr);
     EXPECT_EQ(m_pProbe->count(GUI_CUSTOMVIEW), 1);
 }
@@ -235,12 +252,21 @@ TEST_F(FactoryTests, OtherNamesAskTheEffectWithARecordThatPointsAtNothingAfterwa
 {
     auto* pAnswer = new CView(CRect(0, 0, 10, 10));
     m_pProbe->m_pAnswerTo3 = pAnswer;
-    SharedPointer<CView> view = build(
-        "MyDisplay",
-        attributes({{"control-tag", "Delay"}, {"origin", "10, 20"}, {"size", "100, 30"}, {"background-offset", "3, 4"},
-                    {"bitmap", "bg"}, {"handle-bitmap", "knob"}, {"off-bitmap", "led"}, {"orientation", "vertical"},
-                    {"back-color", "blue"}, {"frame-width", "2.5"}, {"round-rect-radius", "7"},
-                    {"height-of-one-image", "65"}, {"sub-pixmaps", "80"}, {"style-no-frame", "true"}}));
+    SharedPointer<CView> view = build("MyDisplay",
+                                      attributes({{"control-tag", "Delay"},
+                                                  {"origin", "10, 20"},
+                                                  {"size", "100, 30"},
+                                                  {"background-offset", "3, 4"},
+                                                  {"bitmap", "bg"},
+                                                  {"handle-bitmap", "knob"},
+                                                  {"off-bitmap", "led"},
+                                                  {"orientation", "vertical"},
+                                                  {"back-color", "blue"},
+                                                  {"frame-width", "2.5"},
+                                                  {"round-rect-radius", "7"},
+                                                  {"height-of-one-image", "65"},
+                                                  {"sub-pixmaps", "80"},
+                                                  {"style-no-frame", "true"}}));
     EXPECT_EQ(view.get(), pAnswer);
     ASSERT_EQ(m_pProbe->count(GUI_CUSTOMVIEW), 1);
     const CViewMessage& m = m_pProbe->m_Messages.back();

@@ -27,7 +27,7 @@ protected:
         m_Proc = IPtr<Processor>(new Processor(), false);
         ASSERT_EQ(m_Proc->initialize(&m_Host), kResultOk);
         m_Proc->setComponentHandler(&m_Handler);
-        ProcessSetup setup {kRealtime, kSample32, 64, 44100.0};
+        ProcessSetup setup{kRealtime, kSample32, 64, 44100.0};
         ASSERT_EQ(m_Proc->setupProcessing(setup), kResultOk);
         ASSERT_EQ(m_Proc->setActive(true), kResultOk);
     }
@@ -43,9 +43,9 @@ protected:
 
 TEST_F(EditorThreads, TheEditorWorksWhileTheAudioThreadProcesses)
 {
-    std::atomic<bool> stop {false};
-    std::atomic<long> blocks {0};
-    std::atomic<long> nonFinite {0};
+    std::atomic<bool> stop{false};
+    std::atomic<long> blocks{0};
+    std::atomic<long> nonFinite{0};
     std::thread audio([&] {
         TestHost::CProcessBuffers buffers({2}, {2}, 64);
         TestHost::CParameterChanges changes;

@@ -29,10 +29,7 @@ using TestHost::CHandlerCall;
 // they stay allocated, referenced by nothing, once the display is closed. Not ours to free:
 // the leak checker of the address sanitizer build is told to pass over allocations made inside
 // cairo in this test (the headless tests, which draw through cairo too, keep the full check).
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libcairo.so\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:libcairo.so\n"; }
 
 namespace {
 
@@ -62,10 +59,7 @@ constexpr ParamID kPresets = 0x70727374;
 // knob, and the two switches.
 constexpr int kMenuX = 630;
 constexpr int kMenuY = 30;
-int entryY(int k)
-{
-    return 60 + 22 * k;
-}
+int entryY(int k) { return 60 + 22 * k; }
 constexpr int kInListX = 735;
 constexpr int kInListY = 148;
 constexpr int kDelayFieldX = 79;
@@ -134,7 +128,10 @@ protected:
     bool waitFor(const std::function<bool()>& done) { return m_Frame.runUntil(done); }
     bool listOpen() const { return near(m_Window.pixel(kInListX, kInListY), kWell); }
     bool listClosed() const { return near(m_Window.pixel(kInListX, kInListY), kSection); }
-    bool keyboardWithHost() const { return m_Window.focusWindow() == reinterpret_cast<unsigned long>(m_Window.parent()); }
+    bool keyboardWithHost() const
+    {
+        return m_Window.focusWindow() == reinterpret_cast<unsigned long>(m_Window.parent());
+    }
     bool keyboardWithEditor() const { return m_Window.focusWindow() == m_Window.child(); }
 
     // The host calls for one parameter, restarts left out.
@@ -201,12 +198,11 @@ TEST_F(EditorInX11, AttachesPaintsTakesADragAndDetaches)
     m_Window.drag(79, 38);
     m_Frame.run(50);
     m_Window.release(79, 38);
-    EXPECT_TRUE(m_Frame.runUntil([&] {
-        return m_Handler.count(CHandlerCall::kEndEdit, 0) > 0 && near(m_Window.pixel(79, 111), kAccent);
-    }));
+    EXPECT_TRUE(m_Frame.runUntil(
+        [&] { return m_Handler.count(CHandlerCall::kEndEdit, 0) > 0 && near(m_Window.pixel(79, 111), kAccent); }));
     ASSERT_GE(m_Handler.calls().size(), 3u);
-    EXPECT_EQ(m_Handler.calls().front(), (CHandlerCall {CHandlerCall::kBeginEdit, 0}));
-    EXPECT_EQ(m_Handler.calls().back(), (CHandlerCall {CHandlerCall::kEndEdit, 0}));
+    EXPECT_EQ(m_Handler.calls().front(), (CHandlerCall{CHandlerCall::kBeginEdit, 0}));
+    EXPECT_EQ(m_Handler.calls().back(), (CHandlerCall{CHandlerCall::kEndEdit, 0}));
     EXPECT_EQ(m_Handler.count(CHandlerCall::kPerformEdit, 0), m_Handler.calls().size() - 2);
     EXPECT_DOUBLE_EQ(m_Controller->getParamNormalized(0), 0.5);
     EXPECT_TRUE(near(m_Window.pixel(79, 111), kAccent)) << std::hex << m_Window.pixel(79, 111);
@@ -348,7 +344,7 @@ TEST_F(EditorInX11, AClickOnAHalfOfASwitchSelectsThatHalf)
         int nLeftX;
         int nRightX;
     };
-    for (const Switch& s : {Switch {8, 567, 609}, Switch {9, 671, 713}}) {
+    for (const Switch& s : {Switch{8, 567, 609}, Switch{9, 671, 713}}) {
         // The lit half: nothing. Shown by the next click's gesture being the only calls.
         m_Handler.clear();
         m_Window.click(s.nLeftX, kSwitchY);

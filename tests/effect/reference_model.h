@@ -42,7 +42,8 @@ struct RefChannel {
         k = refLowPass(fc, Q, nSampleRate);
         g = static_cast<float>(feedback_pct / 100.0);
         wet = static_cast<float>(wet_pct / 100.0);
-        D = static_cast<float>(static_cast<double>(delay_ms) * (static_cast<double>(static_cast<float>(nSampleRate)) / 1000.0));
+        D = static_cast<float>(static_cast<double>(delay_ms) *
+                               (static_cast<double>(static_cast<float>(nSampleRate)) / 1000.0));
     }
 
     float written(int64_t i) const { return i >= 0 && i < static_cast<int64_t>(history.size()) ? history[i] : 0.0f; }

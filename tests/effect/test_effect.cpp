@@ -63,9 +63,22 @@ struct RefEffect {
     Stereo process(float l, float r) { return {left.process(l) * volume, right.process(r) * volume}; }
 };
 
-const char* const kPresetNames[16] = {"Factory Preset", "Heavy", "Hollow Ring", "Banking", "Beats as Bass",
-                                      "Crude Verb", "Some Space", "Padding for Pads", "Good on Atmos", "Pipes",
-                                      "Automate Me", "", "", "", "", ""};
+const char* const kPresetNames[16] = {"Factory Preset",
+                                      "Heavy",
+                                      "Hollow Ring",
+                                      "Banking",
+                                      "Beats as Bass",
+                                      "Crude Verb",
+                                      "Some Space",
+                                      "Padding for Pads",
+                                      "Good on Atmos",
+                                      "Pipes",
+                                      "Automate Me",
+                                      "",
+                                      "",
+                                      "",
+                                      "",
+                                      ""};
 
 // Slots 0 to 10 of every control, as the presets were saved (-0.0 where they hold one).
 const double kPresetTable[10][11] = {
@@ -106,8 +119,8 @@ TEST(Controls, TheTenControlsAsDeclared)
         {41, 102, 3, "Delay State", "", "m_uDState", 0, 1, 0, false, "Comb,Delay"},
         {42, 102, 3, "Active", "", "m_uActive", 0, 1, 0, false, "On,Off"},
     };
-    float* floats[8] = {&fx.m_fDelay_ms, &fx.m_fFeedback_pct, &fx.m_f_fc_Hz, &fx.m_f_Q,
-                        &fx.m_fRatio, &fx.m_fOffset, &fx.m_fWetLevel_pct, &fx.m_fVolume};
+    float* floats[8] = {&fx.m_fDelay_ms, &fx.m_fFeedback_pct, &fx.m_f_fc_Hz,       &fx.m_f_Q,
+                        &fx.m_fRatio,    &fx.m_fOffset,       &fx.m_fWetLevel_pct, &fx.m_fVolume};
     ASSERT_EQ(fx.getControlCount(), 10);
     ASSERT_EQ(fx.m_uControlCount, 10u);
     for (int i = 0; i < 10; ++i) {
@@ -269,10 +282,8 @@ TEST(Effect, ControlsMapOntoTheEngines)
         float delay, ratio, offset, feedback;
         float left_ms, right_ms, feedback_pct;
     } cases[] = {
-        {1, 1000, 4, 0.5f, 30, 250, 250.5f, 30},
-        {0, 1000, 2, 0, 0, 5, 5, -5},
-        {0, 1000, 2, 0.25f, 100, 5, 5.25f, 95},
-        {0, 2000, 1, 1, 50, 20, 21, 45},
+        {1, 1000, 4, 0.5f, 30, 250, 250.5f, 30}, {0, 1000, 2, 0, 0, 5, 5, -5},
+        {0, 1000, 2, 0.25f, 100, 5, 5.25f, 95},  {0, 2000, 1, 1, 50, 20, 21, 45},
         {1, 2000, 1, 1, 100, 2000, 2001, 100},
     };
     for (const Case& c : cases) {
@@ -393,7 +404,7 @@ TEST(Effect, EchoesHeldWhileOffAreHeardAgain)
     fx.m_nSampleRate = 8000;
     fx.prepareForPlay();
     applyPreset(fx, 0);
-    fx.setNormalizedParameter(8u, 1.0f); // Delay
+    fx.setNormalizedParameter(8u, 1.0f);       // Delay
     fx.setNormalizedParameter(0u, 0.5f, true); // 1000 ms
     fx.setNormalizedParameter(6u, 1.0f, true); // wet only
     frame(fx, 1.0f, 1.0f);

@@ -31,10 +31,7 @@ float run(CFilteredDelay& e, float x)
     return out;
 }
 
-bool stable(const CBiQuad& q)
-{
-    return std::fabs(q.m_f_b2) < 1.0f && std::fabs(q.m_f_b1) < 1.0f + q.m_f_b2;
-}
+bool stable(const CBiQuad& q) { return std::fabs(q.m_f_b2) < 1.0f && std::fabs(q.m_f_b1) < 1.0f + q.m_f_b2; }
 
 // Impulse response of the low-pass section alone.
 std::vector<float> lowPassImpulse(const RefCoefficients& k, int n)
@@ -151,14 +148,13 @@ TEST(Engine, ProcessingMatchesTheReferenceChannel)
         int nRate;
         float fc, Q, delay_ms, feedback_pct, wet_pct;
     } cases[] = {
-        {44100, 16000.0f, 0.5f, 0.0f, 0.0f, 50.0f},      // no delay: filtered input, undelayed
-        {44100, 16000.0f, 0.5f, 0.0f, -5.0f, 50.0f},     // comb feedback at a Feedback of 0
+        {44100, 16000.0f, 0.5f, 0.0f, 0.0f, 50.0f},         // no delay: filtered input, undelayed
+        {44100, 16000.0f, 0.5f, 0.0f, -5.0f, 50.0f},        // comb feedback at a Feedback of 0
         {48000, 5000.0f, 3.0f, 0.5f / 48.0f, 40.0f, 70.0f}, // half a sample
-        {48000, 2000.0f, 0.7f, 1.0f, 60.0f, 100.0f},     // 48 whole samples
-        {44100, 8129.5f, 6.1525f, 12.345f, 90.0f, 33.0f},
-        {96000, 12979.0f, 7.3875f, 3.21f, -5.0f, 37.5f},
-        {22050, 16000.0f, 10.0f, 0.77f, 95.0f, 100.0f},  // cutoff above the limit
-        {44100, 1000.0f, 1.0f, 5.0f, 50.0f, 0.0f},       // dry only
+        {48000, 2000.0f, 0.7f, 1.0f, 60.0f, 100.0f},        // 48 whole samples
+        {44100, 8129.5f, 6.1525f, 12.345f, 90.0f, 33.0f},   {96000, 12979.0f, 7.3875f, 3.21f, -5.0f, 37.5f},
+        {22050, 16000.0f, 10.0f, 0.77f, 95.0f, 100.0f}, // cutoff above the limit
+        {44100, 1000.0f, 1.0f, 5.0f, 50.0f, 0.0f},      // dry only
     };
     for (const Case& c : cases) {
         CFilteredDelay e;
@@ -279,8 +275,10 @@ TEST(EngineSafety, DelaysBeyondTheLineAreClampedToTheLine)
     struct Case {
         float delay_ms;
         bool bWholeLine;
-    } cases[] = {{1e9f, true}, {std::numeric_limits<float>::infinity(), true},
-                 {std::numeric_limits<float>::quiet_NaN(), false}, {-50.0f, false}};
+    } cases[] = {{1e9f, true},
+                 {std::numeric_limits<float>::infinity(), true},
+                 {std::numeric_limits<float>::quiet_NaN(), false},
+                 {-50.0f, false}};
     for (const Case& c : cases) {
         CFilteredDelay e;
         configure(e, 1000, 300.0f, 0.5f, c.delay_ms, 0.0f, 100.0f);
@@ -356,7 +354,8 @@ TEST(EngineSafety, NonFiniteInputEntersExactlyAsZero)
             for (int n = 0; n < 4; ++n) {
                 const float outBad = run(e[0], n == 0 ? x : 0.25f);
                 const float outZero = run(e[1], n == 0 ? 0.0f : 0.25f);
-                const std::string where = std::string(c.pName) + ", " + std::to_string(x) + ", frame " + std::to_string(n);
+                const std::string where =
+                    std::string(c.pName) + ", " + std::to_string(x) + ", frame " + std::to_string(n);
                 EXPECT_EQ(bits(outBad), bits(outZero)) << where;
                 EXPECT_EQ(bits(e[0].m_LowPass.m_f_x1), bits(e[1].m_LowPass.m_f_x1)) << where;
                 EXPECT_EQ(bits(e[0].m_LowPass.m_f_y1), bits(e[1].m_LowPass.m_f_y1)) << where;
@@ -403,8 +402,12 @@ TEST(EngineSafety, ValuesBelowTheSilenceFloorEnterAsZero)
         float x;
         bool bKept;
     } cases[] = {
-        {std::nextafter(fFloor, 0.0f), false}, {-fFloor / 2.0f, false}, {FLT_MIN, false},
-        {std::numeric_limits<float>::denorm_min(), false}, {fFloor, true}, {-2.0f * fFloor, true},
+        {std::nextafter(fFloor, 0.0f), false},
+        {-fFloor / 2.0f, false},
+        {FLT_MIN, false},
+        {std::numeric_limits<float>::denorm_min(), false},
+        {fFloor, true},
+        {-2.0f * fFloor, true},
     };
     for (const Case& c : cases) {
         CFilteredDelay e;

@@ -43,8 +43,8 @@ std::vector<std::vector<float>> renderDirectly(int nSlot, int nParam, float fVal
     for (int i = 0; i < fx.getControlCount(); ++i) {
         const CUICtrl* pCtrl = fx.getUICtrlByListIndex(static_cast<unsigned int>(i));
         const float fPlain = static_cast<float>(pCtrl->dPresetData[nSlot]);
-        fx.setNormalizedParameter(static_cast<unsigned int>(i), calcSliderVariable(pCtrl->fLowLimit, pCtrl->fHighLimit, fPlain),
-                                  false);
+        fx.setNormalizedParameter(static_cast<unsigned int>(i),
+                                  calcSliderVariable(pCtrl->fLowLimit, pCtrl->fHighLimit, fPlain), false);
     }
     if (nParam >= 0)
         fx.setNormalizedParameter(static_cast<unsigned int>(nParam), fValue, false);
@@ -80,10 +80,31 @@ TEST(JuceHostTarnwick, ParametersInTheirOrderWithBypassAndPresets)
     const CRun r = run({"params", TARNWICK_BUNDLE});
     ASSERT_TRUE(r.exitedWith(0)) << r.describe();
     const JuceHostTool::CTable table = JuceHostTool::parseTable(r.m_sOut);
-    const char* names[] = {"Delay", "Feedback", "Cutoff", "Resonance", "Delay Ratio", "Offset", "Wet/Dry", "Volume",
-                           "Delay State", "Active", "VectorJoystick X", "VectorJoystick Y", "B1", "B2", "B3", "Bypass",
-                           "PitchBend", "MIDI Vol", "MIDI Pan", "MIDI Mod Wheel", "MIDI Expression",
-                           "MIDI Channel Pressure", "MIDI Sustain Pedal", "All Notes Off", "Factory Presets"};
+    const char* names[] = {"Delay",
+                           "Feedback",
+                           "Cutoff",
+                           "Resonance",
+                           "Delay Ratio",
+                           "Offset",
+                           "Wet/Dry",
+                           "Volume",
+                           "Delay State",
+                           "Active",
+                           "VectorJoystick X",
+                           "VectorJoystick Y",
+                           "B1",
+                           "B2",
+                           "B3",
+                           "Bypass",
+                           "PitchBend",
+                           "MIDI Vol",
+                           "MIDI Pan",
+                           "MIDI Mod Wheel",
+                           "MIDI Expression",
+                           "MIDI Channel Pressure",
+                           "MIDI Sustain Pedal",
+                           "All Notes Off",
+                           "Factory Presets"};
     ASSERT_EQ(table.m_Rows.size(), 25u);
     for (size_t i = 0; i < 25; ++i)
         EXPECT_EQ(JuceHostTool::unescape(table.cell(i, "name")), names[i]) << i;
@@ -101,13 +122,22 @@ TEST(JuceHostTarnwick, ProgramAndParameterRenderAsTheEffectDoes)
     const std::string out = (folder / "program.wav").string();
     struct Case {
         int nProgram;
-        int nParam;    // list index, -1 for none
-        float fValue;  // normalised
+        int nParam;   // list index, -1 for none
+        float fValue; // normalised
     };
-    for (const Case& c : {Case {5, -1, 0.0f}, Case {8, 1, 0.3f}, Case {0, 0, 0.05f}}) {
+    for (const Case& c : {Case{5, -1, 0.0f}, Case{8, 1, 0.3f}, Case{0, 0, 0.05f}}) {
         SCOPED_TRACE("program " + std::to_string(c.nProgram));
-        std::vector<std::string> args = {"render", TARNWICK_BUNDLE, "--out", out, "--impulse", "--rate",
-                                         std::to_string(kRate), "--seconds", "1", "--program", std::to_string(c.nProgram)};
+        std::vector<std::string> args = {"render",
+                                         TARNWICK_BUNDLE,
+                                         "--out",
+                                         out,
+                                         "--impulse",
+                                         "--rate",
+                                         std::to_string(kRate),
+                                         "--seconds",
+                                         "1",
+                                         "--program",
+                                         std::to_string(c.nProgram)};
         if (c.nParam >= 0) {
             char value[32];
             std::snprintf(value, sizeof(value), "%.9g", static_cast<double>(c.fValue));
@@ -156,9 +186,9 @@ TEST(JuceHostTarnwick, StateRoundTripsThroughJuce)
     put(&version, 8);
     for (int i = 0; i < 10; ++i) {
         const CUICtrl* pCtrl = fx.getUICtrlByListIndex(static_cast<unsigned int>(i));
-        float plain = calcDisplayVariable(pCtrl->fLowLimit, pCtrl->fHighLimit,
-                                          calcSliderVariable(pCtrl->fLowLimit, pCtrl->fHighLimit,
-                                                             static_cast<float>(pCtrl->dPresetData[5])));
+        float plain = calcDisplayVariable(
+            pCtrl->fLowLimit, pCtrl->fHighLimit,
+            calcSliderVariable(pCtrl->fLowLimit, pCtrl->fHighLimit, static_cast<float>(pCtrl->dPresetData[5])));
         if (i == 1)
             plain = calcDisplayVariable(0.0f, 100.0f, 0.3f);
         if (i < 8) {

@@ -9,8 +9,7 @@
 
 TEST(EnvelopeDetector, CoefficientsForTheTwoTimeConstants)
 {
-    struct Case
-    {
+    struct Case {
         bool analog;
         float ms;
         float expected;
@@ -21,8 +20,7 @@ TEST(EnvelopeDetector, CoefficientsForTheTwoTimeConstants)
                           {true, 500.0f, 0.99995452f},
                           {false, 500.0f, 0.99979115f},
                           {false, 0.0f, 0.0f}};
-    for(const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CEnvelopeDetector d;
         d.init(44100.0f, c.ms, c.ms, c.analog, 0, false);
         EXPECT_NEAR(d.m_fAttackCoeff, c.expected, 6e-8) << c.analog << " " << c.ms;
@@ -40,13 +38,11 @@ TEST(EnvelopeDetector, CoefficientsForTheTwoTimeConstants)
 TEST(EnvelopeDetector, UninitialisedFollowsTheRectifiedInputClamped)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const struct
-    {
+    const struct {
         float in, out;
     } cases[] = {{0.3f, 0.3f}, {-0.7f, 0.7f}, {0.0f, 0.0f}, {2.0f, 1.0f}, {-5.0f, 1.0f}, {nan, 1.0f}, {1e-39f, 0.0f}};
     CEnvelopeDetector d;
-    for(const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         EXPECT_EQ(d.detect(c.in), c.out) << c.in;
         EXPECT_EQ(d.m_fEnvelope, c.out) << c.in;
     }
@@ -60,8 +56,7 @@ TEST(EnvelopeDetector, DigitalAttackReachesNinetyNinePercentAfterItsTime)
     const double c = std::exp(std::log(0.01) / 441.0);
     double reference = 0.0;
     float out = 0.0f;
-    for(int n = 0; n < 441; ++n)
-    {
+    for (int n = 0; n < 441; ++n) {
         out = d.detect(0.5f);
         reference = c * (reference - 0.5) + 0.5;
     }
@@ -70,8 +65,7 @@ TEST(EnvelopeDetector, DigitalAttackReachesNinetyNinePercentAfterItsTime)
 
     // Release: decays to exactly 0 without passing through subnormal values.
     d.setReleaseTime(1.0f);
-    for(int n = 0; n < 100000 && d.m_fEnvelope != 0.0f; ++n)
-    {
+    for (int n = 0; n < 100000 && d.m_fEnvelope != 0.0f; ++n) {
         d.detect(0.0f);
         ASSERT_NE(std::fpclassify(d.m_fEnvelope), FP_SUBNORMAL);
     }
@@ -81,8 +75,7 @@ TEST(EnvelopeDetector, DigitalAttackReachesNinetyNinePercentAfterItsTime)
 TEST(EnvelopeDetector, ModesAndDecibelOutput)
 {
     // Input 2.0 saturates the envelope in every mode; in decibels that is 0 dB.
-    for(unsigned mode : {0u, 1u, 2u, 9u})
-    {
+    for (unsigned mode : {0u, 1u, 2u, 9u}) {
         CEnvelopeDetector d;
         d.init(48000.0f, 0.0f, 0.0f, true, mode, true);
         EXPECT_EQ(d.detect(2.0f), 0.0f) << mode;

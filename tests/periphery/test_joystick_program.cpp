@@ -9,15 +9,13 @@
 #include <limits>
 #include <vector>
 
-namespace
-{
+namespace {
 // A program whose step s has A = s and the other five values derived from it, so that every value
 // shows which step it belongs to; times in ms per step.
 std::vector<float> program(const std::vector<float>& times_ms)
 {
     std::vector<float> p(112, 0.0f);
-    for(size_t s = 0; s < 16; ++s)
-    {
+    for (size_t s = 0; s < 16; ++s) {
         const float a = static_cast<float>(s);
         p[s] = a;
         p[16 + s] = -a;
@@ -25,7 +23,7 @@ std::vector<float> program(const std::vector<float>& times_ms)
         p[48 + s] = a + 0.5f;
         p[80 + s] = 10.0f * a;
         p[96 + s] = -10.0f * a;
-        if(s < times_ms.size())
+        if (s < times_ms.size())
             p[64 + s] = times_ms[s];
     }
     return p;
@@ -34,7 +32,7 @@ std::vector<float> program(const std::vector<float>& times_ms)
 // Runs n samples and gives A after the last one.
 float run(CJoystickProgram& j, int n)
 {
-    for(int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i)
         j.incTimer();
     return j.m_fCurrentMix[0];
 }
@@ -42,14 +40,14 @@ float run(CJoystickProgram& j, int n)
 void expectAtStep(const CJoystickProgram& j, float step)
 {
     const float expected[6] = {step, -step, 2.0f * step, step + 0.5f, 10.0f * step, -10.0f * step};
-    for(int k = 0; k < 6; ++k)
+    for (int k = 0; k < 6; ++k)
         EXPECT_EQ(j.m_fCurrentMix[k], expected[k]) << "value " << k << " at step " << step;
 }
 } // namespace
 
 TEST(JoystickProgram, ProgramWithoutTimedStepsDoesNotStart)
 {
-    std::vector<float> p = program({500.0f});   // only step 0 has a time
+    std::vector<float> p = program({500.0f}); // only step 0 has a time
     CJoystickProgram j(p.data(), 1);
     j.setSampleRate(1000);
     j.startProgram();
@@ -58,7 +56,7 @@ TEST(JoystickProgram, ProgramWithoutTimedStepsDoesNotStart)
     EXPECT_EQ(j.m_fSegmentTime_ms, 0.0f);
     const float initial[6] = {0.25f, 0.25f, 0.25f, 0.25f, 0.0f, 0.0f};
     run(j, 10);
-    for(int k = 0; k < 6; ++k)
+    for (int k = 0; k < 6; ++k)
         EXPECT_EQ(j.m_fCurrentMix[k], initial[k]);
 
     CJoystickProgram none(nullptr, 1);
@@ -79,9 +77,9 @@ TEST(JoystickProgram, LoopModeMovesStepByStepAndArrivesExactly)
 
     EXPECT_FLOAT_EQ(run(j, 50), 0.5f);
     run(j, 50);
-    expectAtStep(j, 1.0f);            // the move's target at its length
+    expectAtStep(j, 1.0f); // the move's target at its length
     run(j, 1);
-    expectAtStep(j, 1.0f);            // and on the sample that ends the move, not 1.01
+    expectAtStep(j, 1.0f); // and on the sample that ends the move, not 1.01
     EXPECT_EQ(j.m_nStep, 2);
     EXPECT_FLOAT_EQ(run(j, 50), 1.5f);
     run(j, 51);
@@ -99,7 +97,7 @@ TEST(JoystickProgram, LoopModeMovesStepByStepAndArrivesExactly)
 
 TEST(JoystickProgram, OnceModeStopsOnTheLastStep)
 {
-    for(unsigned mode : {0u, 4u, 7u, 0xFFFFFFFFu})   // modes above 3 play once
+    for (unsigned mode : {0u, 4u, 7u, 0xFFFFFFFFu}) // modes above 3 play once
     {
         std::vector<float> p = program({100.0f, 100.0f, 100.0f});
         CJoystickProgram j(p.data(), mode);
@@ -117,7 +115,7 @@ TEST(JoystickProgram, OnceModeStopsOnTheLastStep)
 
 TEST(JoystickProgram, HoldModePausesBeforeTheLastStep)
 {
-    std::vector<float> p = program({100.0f, 100.0f, 100.0f, 100.0f});   // last step 3
+    std::vector<float> p = program({100.0f, 100.0f, 100.0f, 100.0f}); // last step 3
     CJoystickProgram j(p.data(), 2);
     j.setSampleRate(1000);
     j.startProgram();
@@ -133,7 +131,7 @@ TEST(JoystickProgram, HoldModePausesBeforeTheLastStep)
     single.setSampleRate(1000);
     single.startProgram();
     run(single, 1);
-    expectAtStep(single, 1.0f);       // step 0's time of 0: the move jumps
+    expectAtStep(single, 1.0f); // step 0's time of 0: the move jumps
     run(single, 10);
     EXPECT_FALSE(single.m_bRunning);
     expectAtStep(single, 1.0f);
@@ -146,15 +144,14 @@ TEST(JoystickProgram, BackAndForthTurnsAtBothEnds)
     CJoystickProgram j(p.data(), 3);
     j.setSampleRate(1000);
     j.startProgram();
-    const struct
-    {
+    const struct {
         int samples;
         float a;
         int nextStep;
         int nextLength;
-    } legs[] = {{101, 1.0f, 2, 200}, {201, 2.0f, 1, 200}, {201, 1.0f, 0, 100}, {101, 0.0f, 1, 100}, {101, 1.0f, 2, 200}};
-    for(const auto& leg : legs)
-    {
+    } legs[] = {
+        {101, 1.0f, 2, 200}, {201, 2.0f, 1, 200}, {201, 1.0f, 0, 100}, {101, 0.0f, 1, 100}, {101, 1.0f, 2, 200}};
+    for (const auto& leg : legs) {
         run(j, leg.samples);
         expectAtStep(j, leg.a);
         EXPECT_EQ(j.m_nStep, leg.nextStep);
@@ -175,7 +172,7 @@ TEST(JoystickProgram, RestartAfterPauseContinuesTheSampleCounter)
     CJoystickProgram j(p.data(), 1);
     j.setSampleRate(1000);
     j.startProgram();
-    run(j, 151);                      // halfway through the second move
+    run(j, 151); // halfway through the second move
     j.pauseProgram();
     run(j, 10);
     EXPECT_FLOAT_EQ(j.m_fCurrentMix[0], 0.5f);
@@ -188,7 +185,7 @@ TEST(JoystickProgram, RestartAfterPauseContinuesTheSampleCounter)
     run(j, 49);
     expectAtStep(j, 1.0f);
     run(j, 1);
-    expectAtStep(j, 1.0f);            // the move still ends on its target
+    expectAtStep(j, 1.0f); // the move still ends on its target
     EXPECT_EQ(j.m_nStep, 0);
 
     // After reset the first move starts at its beginning.
@@ -201,22 +198,20 @@ TEST(JoystickProgram, DamagedStepTimesStayInRange)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const struct
-    {
+    const struct {
         float step0Time;
         int length;
     } cases[] = {{0.01f, 0}, {-100.0f, 0}, {nan, 0}, {-inf, 0}, {inf, INT32_MAX}, {3e38f, INT32_MAX}};
-    for(const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         std::vector<float> p = program({c.step0Time, 100.0f});
         CJoystickProgram j(p.data(), 1);
         j.setSampleRate(48000);
         j.startProgram();
         EXPECT_EQ(j.m_nSegmentLength, c.length) << c.step0Time;
         run(j, 1);
-        for(int k = 0; k < 6; ++k)
+        for (int k = 0; k < 6; ++k)
             ASSERT_TRUE(std::isfinite(j.m_fCurrentMix[k])) << c.step0Time;
-        if(c.length == 0)
+        if (c.length == 0)
             expectAtStep(j, 1.0f);
     }
 }

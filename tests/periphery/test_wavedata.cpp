@@ -29,8 +29,7 @@ using namespace wavtest;
 #define PERIPHERY_SANITIZED 1
 #endif
 
-namespace
-{
+namespace {
 std::string tempPath(const std::string& name)
 {
     return ::testing::TempDir() + "periphery_" + std::to_string(::getpid()) + "_" + name;
@@ -62,7 +61,7 @@ float floatFromBits(uint32_t u)
 std::vector<float> scaled(const std::vector<int32_t>& v, double fullScale)
 {
     std::vector<float> out;
-    for(int32_t s : v)
+    for (int32_t s : v)
         out.push_back(static_cast<float>(s / fullScale));
     return out;
 }
@@ -71,7 +70,7 @@ void expectSamples(const CWaveData& w, const std::vector<float>& expected, const
 {
     ASSERT_EQ(w.m_uTotalSamples, expected.size()) << what;
     ASSERT_NE(w.m_pSamples, nullptr) << what;
-    for(size_t n = 0; n < expected.size(); ++n)
+    for (size_t n = 0; n < expected.size(); ++n)
         EXPECT_EQ(bitsOf(w.m_pSamples[n]), bitsOf(expected[n]))
             << what << ", sample " << n << ": " << w.m_pSamples[n] << " != " << expected[n];
 }
@@ -112,10 +111,10 @@ Bytes listChunkBody()
     putId(b, "INFO");
     putId(b, "ISFT");
     put32(b, 6);
-    for(char c : std::string("tests"))
+    for (char c : std::string("tests"))
         b.push_back(static_cast<uint8_t>(c));
     b.push_back(0);
-    return b;   // 18 bytes
+    return b; // 18 bytes
 }
 
 // A good stereo 16-bit file of 300 frames with a smpl chunk after the data, for the loop tests and
@@ -123,7 +122,7 @@ Bytes listChunkBody()
 std::vector<int32_t> ramp(size_t count, int32_t step)
 {
     std::vector<int32_t> v;
-    for(size_t n = 0; n < count; ++n)
+    for (size_t n = 0; n < count; ++n)
         v.push_back(static_cast<int32_t>((static_cast<int64_t>(n) * step) % 65536 - 32768));
     return v;
 }
@@ -137,8 +136,7 @@ Bytes stereoWithSmpl(const Bytes& smpl, bool smplPad = true)
         .bytes();
 }
 
-struct Fixture
-{
+struct Fixture {
     std::string name;
     Bytes bytes;
     uint32_t channels;
@@ -165,8 +163,8 @@ std::vector<Fixture> realFiles()
 
     const std::vector<int32_t> s24in32 = {0x7FFFFF00, INT32_MIN, 0x00000100, -256, 0x12345600, 0};
     files.push_back({"24-bit stereo in 32-bit containers",
-                     Riff().chunk("fmt ", formatBody(fmt(1, 2, 24, 48000, 8))).chunk("data", pcm32(s24in32)).bytes(),
-                     2, 48000, scaled(s24in32, 2147483648.0)});
+                     Riff().chunk("fmt ", formatBody(fmt(1, 2, 24, 48000, 8))).chunk("data", pcm32(s24in32)).bytes(), 2,
+                     48000, scaled(s24in32, 2147483648.0)});
 
     const std::vector<int32_t> s32 = {INT32_MIN, INT32_MAX, 0, 1, -1, 123456789, -987654321, 0x40000000};
     files.push_back({"32-bit integer stereo, odd-sized chunk and LIST before data",
@@ -191,11 +189,11 @@ std::vector<Fixture> realFiles()
 
     const std::vector<double> f64 = {0.1, -0.7, 1.0 / 3.0, 2.5, -1e-3, 1.0};
     std::vector<float> f64Expected;
-    for(double d : f64)
+    for (double d : f64)
         f64Expected.push_back(static_cast<float>(d));
     files.push_back({"64-bit float stereo",
-                     Riff().chunk("fmt ", formatBody(fmt(3, 2, 64, 8000))).chunk("data", float64(f64)).bytes(), 2,
-                     8000, f64Expected});
+                     Riff().chunk("fmt ", formatBody(fmt(3, 2, 64, 8000))).chunk("data", float64(f64)).bytes(), 2, 8000,
+                     f64Expected});
     return files;
 }
 #ifndef PERIPHERY_SANITIZED
@@ -205,7 +203,7 @@ std::vector<Fixture> realFiles()
 {
     const rlim_t limit = rlim_t(1) << 31;
     const rlimit rl = {limit, limit};
-    if(::setrlimit(RLIMIT_AS, &rl) != 0)
+    if (::setrlimit(RLIMIT_AS, &rl) != 0)
         std::_Exit(2);
     CWaveData w;
     const bool ok = w.readWaveFile(path.c_str());
@@ -216,8 +214,7 @@ std::vector<Fixture> realFiles()
 
 TEST(WaveData, ReadsEveryFormatSampleForSample)
 {
-    for(const Fixture& f : realFiles())
-    {
+    for (const Fixture& f : realFiles()) {
         SCOPED_TRACE(f.name);
         const std::string path = writeTemp("fixture.wav", f.bytes);
         CWaveData fromFile(path.c_str());
@@ -236,13 +233,16 @@ TEST(WaveData, ReadsEveryFormatSampleForSample)
 TEST(WaveData, HandWorkedSampleValues)
 {
     CWaveData w;
-    const Bytes s16 = Riff().chunk("fmt ", formatBody(fmt(1, 1, 16))).chunk("data", Bytes{0x00, 0x80, 0xFF, 0x7F}).bytes();
+    const Bytes s16 =
+        Riff().chunk("fmt ", formatBody(fmt(1, 1, 16))).chunk("data", Bytes{0x00, 0x80, 0xFF, 0x7F}).bytes();
     ASSERT_TRUE(w.readWaveMemory(s16.data(), s16.size()));
     EXPECT_EQ(w.m_pSamples[0], -1.0f);
     EXPECT_EQ(w.m_pSamples[1], 0.999969482421875f);
 
-    const Bytes s24 =
-        Riff().chunk("fmt ", formatBody(fmt(1, 1, 24))).chunk("data", Bytes{0xFF, 0xFF, 0x7F, 0x00, 0x00, 0x80}).bytes();
+    const Bytes s24 = Riff()
+                          .chunk("fmt ", formatBody(fmt(1, 1, 24)))
+                          .chunk("data", Bytes{0xFF, 0xFF, 0x7F, 0x00, 0x00, 0x80})
+                          .bytes();
     ASSERT_TRUE(w.readWaveMemory(s24.data(), s24.size()));
     EXPECT_EQ(w.m_pSamples[0], 0.99999988079071044921875f);
     EXPECT_EQ(w.m_pSamples[1], -1.0f);
@@ -251,14 +251,13 @@ TEST(WaveData, HandWorkedSampleValues)
 #ifdef TARNWICK_SOX_PATH
 TEST(WaveData, ReadsFilesWrittenBySox)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
-        const char* soxEncoding;   // input raw encoding and output options
+        const char* soxEncoding; // input raw encoding and output options
         uint32_t channels;
         Bytes raw;
         std::vector<float> expected;   // empty: the file is refused
-        const char* header = "wavpcm";   // sox's plain header; "wav" lets sox pick (extensible)
+        const char* header = "wavpcm"; // sox's plain header; "wav" lets sox pick (extensible)
     };
     const std::vector<int32_t> i16 = {-32768, 32767, 0, -2, 1000, -1000};
     const std::vector<int32_t> i24 = {-8388608, 8388607, 0, -2, 70000, -70000, 5};
@@ -268,7 +267,7 @@ TEST(WaveData, ReadsFilesWrittenBySox)
     const std::vector<float> f32 = {0.5f, -0.25f, 0.125f, 0x1.0p-20f, -0.99609375f};
     const std::vector<double> f64 = {0.5, -0.375, 0.1015625, -0.99609375};
     std::vector<float> f64Expected;
-    for(double d : f64)
+    for (double d : f64)
         f64Expected.push_back(static_cast<float>(d));
 
     const std::vector<Case> cases = {
@@ -277,26 +276,25 @@ TEST(WaveData, ReadsFilesWrittenBySox)
         {"32-bit integer stereo", "-e signed-integer -b 32", 2, pcm32(i32), scaled(i32, 2147483648.0)},
         {"32-bit float mono", "-e floating-point -b 32", 1, float32(f32), f32},
         {"64-bit float stereo", "-e floating-point -b 64", 2, float64(f64), f64Expected},
-        {"24-bit stereo, sox's default extensible header: refused", "-e signed-integer -b 24", 2, pcm24(i24x2), {},
+        {"24-bit stereo, sox's default extensible header: refused",
+         "-e signed-integer -b 24",
+         2,
+         pcm24(i24x2),
+         {},
          "wav"},
     };
-    for(const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string raw = writeTemp("sox.raw", c.raw);
         const std::string wav = tempPath("sox.wav");
         const std::string command = std::string(TARNWICK_SOX_PATH) + " -t raw -L -r 32000 -c " +
-                                    std::to_string(c.channels) + " " + c.soxEncoding + " " + raw +
-                                    " -t " + c.header + " " + wav;
+            std::to_string(c.channels) + " " + c.soxEncoding + " " + raw + " -t " + c.header + " " + wav;
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         CWaveData w(wav.c_str());
-        if(c.expected.empty())
-        {
+        if (c.expected.empty()) {
             EXPECT_FALSE(w.m_bFileRead);
             expectEmpty(w, c.name);
-        }
-        else
-        {
+        } else {
             EXPECT_TRUE(w.m_bFileRead);
             EXPECT_EQ(w.m_uChannelCount, c.channels);
             EXPECT_EQ(w.m_uSampleRate_Hz, 32000u);
@@ -352,8 +350,7 @@ TEST(WaveData, LoopPointsAreFrameIndicesTimesChannels)
 
 TEST(WaveData, RejectsFormatsItDoesNotRead)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         Bytes bytes;
     };
@@ -369,12 +366,15 @@ TEST(WaveData, RejectsFormatsItDoesNotRead)
          Riff().chunk("fmt ", formatBody(fmt(0xFFFE, 2, 16), 18)).chunk("data", pcm16({1, 2})).bytes()},
         {"ADPCM tag", Riff().chunk("fmt ", formatBody(fmt(2, 1, 16))).chunk("data", pcm16({1, 2})).bytes()},
         {"LIST before the format chunk",
-         Riff().chunk("LIST", listChunkBody()).chunk("fmt ", formatBody(fmt(1, 1, 16))).chunk("data", pcm16({1})).bytes()},
+         Riff()
+             .chunk("LIST", listChunkBody())
+             .chunk("fmt ", formatBody(fmt(1, 1, 16)))
+             .chunk("data", pcm16({1}))
+             .bytes()},
         {"no data chunk", Riff().chunk("fmt ", formatBody(fmt(1, 1, 16))).chunk("LIST", listChunkBody()).bytes()},
         {"empty data chunk", Riff().chunk("fmt ", formatBody(fmt(1, 1, 16))).chunk("data", Bytes{}).bytes()},
     };
-    for(const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = writeTemp("reject.wav", c.bytes);
         CWaveData w(path.c_str());
@@ -406,22 +406,22 @@ TEST(WaveData, RejectsFormatsItDoesNotRead)
 // leaves nothing behind.
 TEST(WaveData, FailedReadKeepsOrDropsTheEarlierSamples)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
-        Bytes bytes;   // empty: a path that does not exist
+        Bytes bytes; // empty: a path that does not exist
         bool keepsBuffer;
     };
     const std::vector<Case> cases = {
         {"missing file", {}, true},
-        {"wrong format tag", Riff().chunk("fmt ", formatBody(fmt(0x55, 1, 16))).chunk("data", pcm16({1})).bytes(), true},
-        {"extensible tag", Riff().chunk("fmt ", formatBody(extensible(1, 16, 1), 40)).chunk("data", pcm16({1})).bytes(), true},
+        {"wrong format tag", Riff().chunk("fmt ", formatBody(fmt(0x55, 1, 16))).chunk("data", pcm16({1})).bytes(),
+         true},
+        {"extensible tag", Riff().chunk("fmt ", formatBody(extensible(1, 16, 1), 40)).chunk("data", pcm16({1})).bytes(),
+         true},
         {"shorter than the format fields", Bytes(30, 0), true},
         {"8-bit", Riff().chunk("fmt ", formatBody(fmt(1, 1, 8))).chunk("data", Bytes{1, 2}).bytes(), false},
         {"no data chunk", Riff().chunk("fmt ", formatBody(fmt(1, 1, 16))).bytes(), false},
     };
-    for(const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Bytes good = stereoWithSmpl(smplBody(60, 0, 0, 0, 1, {{0, 1, 2}}));
         CWaveData w;
@@ -433,13 +433,10 @@ TEST(WaveData, FailedReadKeepsOrDropsTheEarlierSamples)
         EXPECT_EQ(w.m_uTotalSamples, 0u);
         EXPECT_EQ(w.m_uChannelCount, 0u);
         EXPECT_EQ(w.m_uSampleRate_Hz, 0u);
-        if(c.keepsBuffer)
-        {
+        if (c.keepsBuffer) {
             EXPECT_EQ(w.m_pSamples, earlier);
             EXPECT_EQ(w.m_uLoopEnd, 4u);
-        }
-        else
-        {
+        } else {
             expectEmpty(w, c.name);
         }
         std::remove(path.c_str());
@@ -458,14 +455,12 @@ TEST(WaveDataHostile, EveryTruncationFailsCleanlyOrReadsWholeFrames)
     const size_t dataStart = 70;
     ASSERT_EQ(full.size(), dataStart + samples.size() * 2);
     const std::string path = tempPath("truncated.wav");
-    for(size_t length = 0; length <= full.size(); ++length)
-    {
+    for (size_t length = 0; length <= full.size(); ++length) {
         SCOPED_TRACE("length " + std::to_string(length));
         writeTemp("truncated.wav", Bytes(full.begin(), full.begin() + static_cast<long>(length)));
         CWaveData w(path.c_str());
         const size_t frames = length > dataStart ? (length - dataStart) / 4 : 0;
-        if(frames == 0)
-        {
+        if (frames == 0) {
             EXPECT_FALSE(w.m_bFileRead);
             expectEmpty(w, "too short");
             continue;
@@ -473,8 +468,9 @@ TEST(WaveDataHostile, EveryTruncationFailsCleanlyOrReadsWholeFrames)
         // The data chunk claims more than is there: the frames that are there are read.
         EXPECT_TRUE(w.m_bFileRead);
         EXPECT_EQ(w.m_uChannelCount, 2u);
-        expectSamples(w, scaled(std::vector<int32_t>(samples.begin(), samples.begin() + static_cast<long>(frames * 2)), 32768.0),
-                      "prefix");
+        expectSamples(
+            w, scaled(std::vector<int32_t>(samples.begin(), samples.begin() + static_cast<long>(frames * 2)), 32768.0),
+            "prefix");
     }
     std::remove(path.c_str());
 }
@@ -482,8 +478,7 @@ TEST(WaveDataHostile, EveryTruncationFailsCleanlyOrReadsWholeFrames)
 TEST(WaveDataHostile, ChunkSizesNeverWalkBackwards)
 {
     // Sizes that read as negative 32-bit numbers would step back onto (or before) their own header.
-    for(uint32_t size : {0xFFFFFFF8u, 0xFFFFFFF0u, 0xFFFFFFE8u, 0xFFFFFFFFu, 0x80000000u})
-    {
+    for (uint32_t size : {0xFFFFFFF8u, 0xFFFFFFF0u, 0xFFFFFFE8u, 0xFFFFFFFFu, 0x80000000u}) {
         SCOPED_TRACE(size);
         const Bytes before = Riff()
                                  .chunk("fmt ", formatBody(fmt(1, 1, 16)))
@@ -507,8 +502,7 @@ TEST(WaveDataHostile, ChunkSizesNeverWalkBackwards)
     }
 
     // A format chunk too small to hold the format fields, including the size that wraps.
-    for(uint32_t size : {0u, 1u, 8u, 15u, 0xFFFFFFFFu})
-    {
+    for (uint32_t size : {0u, 1u, 8u, 15u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(size);
         Bytes body = formatBody(fmt(1, 1, 16));
         const Bytes file = Riff().chunkSized("fmt ", body, size).chunk("data", pcm16({1, 2})).bytes();
@@ -520,8 +514,7 @@ TEST(WaveDataHostile, ChunkSizesNeverWalkBackwards)
 
 TEST(WaveDataHostile, DataSizeIsTrustedOnlyAsFarAsTheFileGoes)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         uint32_t sizeField;
         Bytes data;
@@ -533,15 +526,15 @@ TEST(WaveDataHostile, DataSizeIsTrustedOnlyAsFarAsTheFileGoes)
         {"a partial frame at the end", 10, pcm16({1, 2, 3, 4, 5}), 4},
         {"a partial sample at the end", 9, Bytes{1, 0, 2, 0, 3, 0, 4, 0, 5}, 4},
     };
-    for(const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes file = Riff().chunk("fmt ", formatBody(fmt(1, 2, 16))).chunkSized("data", c.data, c.sizeField, false).bytes();
+        const Bytes file =
+            Riff().chunk("fmt ", formatBody(fmt(1, 2, 16))).chunkSized("data", c.data, c.sizeField, false).bytes();
         const std::string path = writeTemp("datasize.wav", file);
         CWaveData w(path.c_str());
         EXPECT_TRUE(w.m_bFileRead);
         std::vector<int32_t> values;
-        for(size_t n = 0; n < c.expectedSamples; ++n)
+        for (size_t n = 0; n < c.expectedSamples; ++n)
             values.push_back(static_cast<int32_t>(n + 1));
         expectSamples(w, scaled(values, 32768.0), c.name);
         std::remove(path.c_str());
@@ -550,8 +543,7 @@ TEST(WaveDataHostile, DataSizeIsTrustedOnlyAsFarAsTheFileGoes)
 
 TEST(WaveDataHostile, BadFormatFieldsLeaveNoBufferAndZeroCounts)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         Format format;
         size_t dataBytes;
@@ -569,8 +561,7 @@ TEST(WaveDataHostile, BadFormatFieldsLeaveNoBufferAndZeroCounts)
         {"64-bit float, 4 bytes per sample", fmt(3, 1, 64, 44100, 4), 16},
         {"12-bit", fmt(1, 1, 12), 8},
     };
-    for(const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Format f = c.format;
         const Bytes file = Riff().chunk("fmt ", formatBody(f)).chunk("data", Bytes(c.dataBytes, 0x11)).bytes();
@@ -586,8 +577,7 @@ TEST(WaveDataHostile, BadFormatFieldsLeaveNoBufferAndZeroCounts)
 
 TEST(WaveDataHostile, SmplLoopOnlyWhenHeldAndInsideTheData)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         Bytes file;
         uint32_t loops, start, end, unityNote;
@@ -598,19 +588,20 @@ TEST(WaveDataHostile, SmplLoopOnlyWhenHeldAndInsideTheData)
         return b;
     };
     Bytes truncatedFile = stereoWithSmpl(smplBody(62, 0, 0, 0, 1, {{1, 10, 20}}));
-    truncatedFile.resize(truncatedFile.size() - 10);   // the smpl chunk claims 60 bytes, 50 are there
+    truncatedFile.resize(truncatedFile.size() - 10); // the smpl chunk claims 60 bytes, 50 are there
 
     const std::vector<Case> cases = {
         {"no loop declared, record present", stereoWithSmpl(record), 0, 20, 40, 61},
-        {"loop declared, chunk ends after the header", stereoWithSmpl(cut(smplBody(62, 0, 0, 0, 1, {}), 36)), 0, 0, 0, 62},
-        {"loop declared, record cut short", stereoWithSmpl(cut(smplBody(62, 0, 0, 0, 1, {{1, 10, 20}}), 52)), 0, 0, 0, 62},
+        {"loop declared, chunk ends after the header", stereoWithSmpl(cut(smplBody(62, 0, 0, 0, 1, {}), 36)), 0, 0, 0,
+         62},
+        {"loop declared, record cut short", stereoWithSmpl(cut(smplBody(62, 0, 0, 0, 1, {{1, 10, 20}}), 52)), 0, 0, 0,
+         62},
         {"loop declared, file ends inside the chunk", truncatedFile, 0, 0, 0, 62},
         {"chunk shorter than its header", stereoWithSmpl(cut(smplBody(62, 0, 0, 0, 1, {{1, 10, 20}}), 20)), 0, 0, 0, 0},
         {"loop beyond the data", stereoWithSmpl(smplBody(60, 0, 0, 0, 1, {{0, 5000, 0xFFFFFFFFu}})), 1, 598, 598, 60},
         {"three loops declared, first one read", stereoWithSmpl(smplBody(60, 0, 0, 0, 3, {{2, 7, 9}})), 3, 14, 18, 60},
     };
-    for(const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = writeTemp("smpl.wav", c.file);
         CWaveData w(path.c_str());

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace wavtest
-{
+namespace wavtest {
 using Bytes = std::vector<uint8_t>;
 
 inline void put16(Bytes& b, uint32_t v)
@@ -32,18 +31,17 @@ inline void put32(Bytes& b, uint32_t v)
 
 inline void putId(Bytes& b, const char* id)
 {
-    for(int n = 0; n < 4; ++n)
+    for (int n = 0; n < 4; ++n)
         b.push_back(static_cast<uint8_t>(id[n]));
 }
 
-struct Format
-{
+struct Format {
     uint16_t tag = 1;
     uint16_t channels = 1;
     uint32_t sampleRate = 44100;
     uint16_t bits = 16;
-    uint16_t blockAlign = 0;   // 0: channels x bytes of the bit depth
-    uint16_t subFormat = 0;    // extensible layout: 0 takes the tag (PCM for the extensible tag)
+    uint16_t blockAlign = 0; // 0: channels x bytes of the bit depth
+    uint16_t subFormat = 0;  // extensible layout: 0 takes the tag (PCM for the extensible tag)
 };
 
 // A format chunk body: 16 bytes, or 18 (cbSize 0), or the 40-byte extensible layout.
@@ -57,22 +55,34 @@ inline Bytes formatBody(const Format& f, size_t size = 16)
     put32(b, f.sampleRate * align);
     put16(b, align);
     put16(b, f.bits);
-    if(size >= 18)
+    if (size >= 18)
         put16(b, size == 40 ? 22 : 0);
-    if(size == 40)
-    {
-        put16(b, f.bits);          // valid bits
-        put32(b, f.channels == 2 ? 3 : 4);   // channel mask
+    if (size == 40) {
+        put16(b, f.bits);                  // valid bits
+        put32(b, f.channels == 2 ? 3 : 4); // channel mask
         const uint16_t sub = f.subFormat ? f.subFormat : (f.tag == 0xFFFE ? 1 : f.tag);
-        const uint8_t subformat[16] = {static_cast<uint8_t>(sub & 0xFF), static_cast<uint8_t>(sub >> 8), 0, 0, 0, 0, 0x10, 0,
-                                       0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+        const uint8_t subformat[16] = {static_cast<uint8_t>(sub & 0xFF),
+                                       static_cast<uint8_t>(sub >> 8),
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       0x10,
+                                       0,
+                                       0x80,
+                                       0,
+                                       0,
+                                       0xAA,
+                                       0,
+                                       0x38,
+                                       0x9B,
+                                       0x71};
         b.insert(b.end(), subformat, subformat + 16);
     }
     return b;
 }
 
-struct Loop
-{
+struct Loop {
     uint32_t type = 0;
     uint32_t start = 0;
     uint32_t end = 0;
@@ -82,29 +92,27 @@ inline Bytes smplBody(uint32_t unityNote, uint32_t pitchFraction, uint32_t smpte
                       uint32_t declaredLoops, const std::vector<Loop>& loops)
 {
     Bytes b;
-    put32(b, 0x01);        // manufacturer
-    put32(b, 0x02);        // product
-    put32(b, 22676);       // sample period
+    put32(b, 0x01);  // manufacturer
+    put32(b, 0x02);  // product
+    put32(b, 22676); // sample period
     put32(b, unityNote);
     put32(b, pitchFraction);
     put32(b, smpteFormat);
     put32(b, smpteOffset);
     put32(b, declaredLoops);
-    put32(b, 0);           // sampler data
-    for(const Loop& l : loops)
-    {
-        put32(b, 7);       // cue point
+    put32(b, 0); // sampler data
+    for (const Loop& l : loops) {
+        put32(b, 7); // cue point
         put32(b, l.type);
         put32(b, l.start);
         put32(b, l.end);
-        put32(b, 0);       // fraction
-        put32(b, 0);       // play count
+        put32(b, 0); // fraction
+        put32(b, 0); // play count
     }
     return b;
 }
 
-class Riff
-{
+class Riff {
 public:
     // Appends a chunk; the size field is the body's length unless given, and a pad byte follows an
     // odd-sized body unless switched off.
@@ -118,7 +126,7 @@ public:
         putId(m_body, id);
         put32(m_body, sizeField);
         m_body.insert(m_body.end(), body.begin(), body.end());
-        if(pad && (body.size() & 1))
+        if (pad && (body.size() & 1))
             m_body.push_back(0);
         return *this;
     }
@@ -147,7 +155,7 @@ private:
 inline Bytes pcm16(const std::vector<int32_t>& v)
 {
     Bytes b;
-    for(int32_t s : v)
+    for (int32_t s : v)
         put16(b, static_cast<uint32_t>(s));
     return b;
 }
@@ -155,7 +163,7 @@ inline Bytes pcm16(const std::vector<int32_t>& v)
 inline Bytes pcm24(const std::vector<int32_t>& v)
 {
     Bytes b;
-    for(int32_t s : v)
+    for (int32_t s : v)
         put24(b, static_cast<uint32_t>(s));
     return b;
 }
@@ -163,7 +171,7 @@ inline Bytes pcm24(const std::vector<int32_t>& v)
 inline Bytes pcm32(const std::vector<int32_t>& v)
 {
     Bytes b;
-    for(int32_t s : v)
+    for (int32_t s : v)
         put32(b, static_cast<uint32_t>(s));
     return b;
 }
@@ -171,8 +179,7 @@ inline Bytes pcm32(const std::vector<int32_t>& v)
 inline Bytes float32(const std::vector<float>& v)
 {
     Bytes b;
-    for(float f : v)
-    {
+    for (float f : v) {
         uint32_t u;
         std::memcpy(&u, &f, 4);
         put32(b, u);
@@ -183,8 +190,7 @@ inline Bytes float32(const std::vector<float>& v)
 inline Bytes float64(const std::vector<double>& v)
 {
     Bytes b;
-    for(double d : v)
-    {
+    for (double d : v) {
         uint64_t u;
         std::memcpy(&u, &d, 8);
         put32(b, static_cast<uint32_t>(u));

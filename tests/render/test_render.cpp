@@ -67,19 +67,24 @@ TEST(RenderDriver, EveryNamedPresetEchoesAnImpulseAtItsDelay)
         bool comb;
     };
     const Preset presets[] = {
-        {"Heavy", 139.999985, 15.44, 0.0, true},        {"Hollow Ring", 1140, 14.775, 0.0, true},
-        {"Banking", 740, 6.224999, 0.41, true},          {"Beats as Bass", 2000, 2.33, 0.105, true},
-        {"Crude Verb", 1550, 14.68, 0.0, false},         {"Some Space", 750, 19.240002, 0.0, false},
-        {"Padding for Pads", 1300.000122, 12.305001, 1.0, false}, {"Good on Atmos", 850.000061, 2.330002, 1.0, false},
-        {"Pipes", 850.000061, 20, 0.15, false},          {"Automate Me", 830.000122, 20, 0.07, true},
+        {"Heavy", 139.999985, 15.44, 0.0, true},
+        {"Hollow Ring", 1140, 14.775, 0.0, true},
+        {"Banking", 740, 6.224999, 0.41, true},
+        {"Beats as Bass", 2000, 2.33, 0.105, true},
+        {"Crude Verb", 1550, 14.68, 0.0, false},
+        {"Some Space", 750, 19.240002, 0.0, false},
+        {"Padding for Pads", 1300.000122, 12.305001, 1.0, false},
+        {"Good on Atmos", 850.000061, 2.330002, 1.0, false},
+        {"Pipes", 850.000061, 20, 0.15, false},
+        {"Automate Me", 830.000122, 20, 0.07, true},
     };
     const int rate = 48000;
     for (const Preset& p : presets) {
         SCOPED_TRACE(p.name);
         const std::string out = tempWav("preset");
-        ASSERT_EQ(run("--signal impulses --seconds 0.6 --rate 48000 --preset \"" + std::string(p.name) + "\" --out " +
-                      out),
-                  0);
+        ASSERT_EQ(
+            run("--signal impulses --seconds 0.6 --rate 48000 --preset \"" + std::string(p.name) + "\" --out " + out),
+            0);
         const Wav wav = readWav(out);
         ASSERT_EQ(wav.rate, rate);
         ASSERT_EQ(wav.channels, 2);
@@ -97,9 +102,9 @@ TEST(RenderDriver, EveryNamedPresetEchoesAnImpulseAtItsDelay)
 TEST(RenderDriver, ControlsByNameAndSwitchEntries)
 {
     const std::string out = tempWav("controls");
-    ASSERT_EQ(run("--signal impulses --seconds 0.3 --rate 44100 \"Delay State=Delay\" Delay=100 Wet/Dry=100 --out " +
-                  out),
-              0);
+    ASSERT_EQ(
+        run("--signal impulses --seconds 0.3 --rate 44100 \"Delay State=Delay\" Delay=100 Wet/Dry=100 --out " + out),
+        0);
     const Wav wav = readWav(out);
     ASSERT_EQ(wav.channels, 2);
     // Delay glides from 0 to 100 ms as automation does, so the echo comes before 100 ms but
@@ -112,9 +117,9 @@ TEST(RenderDriver, ControlsByNameAndSwitchEntries)
 
 TEST(RenderDriver, RefusesWhatItCannotDo)
 {
-    EXPECT_NE(run("--preset 11 --out " + tempWav("bad")), 0);          // an empty slot
+    EXPECT_NE(run("--preset 11 --out " + tempWav("bad")), 0); // an empty slot
     EXPECT_NE(run("--preset \"No Such\" --out " + tempWav("bad")), 0);
-    EXPECT_NE(run("Delay=2001 --out " + tempWav("bad")), 0);           // outside the range
+    EXPECT_NE(run("Delay=2001 --out " + tempWav("bad")), 0); // outside the range
     EXPECT_NE(run("Nothing=1 --out " + tempWav("bad")), 0);
     EXPECT_NE(run("--in /nonexistent.wav --out " + tempWav("bad")), 0);
     EXPECT_NE(run("--rate 0"), 0);

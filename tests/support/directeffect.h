@@ -13,7 +13,10 @@ struct DirectEffect {
         fx.m_nSampleRate = rate;
         fx.prepareForPlay();
     }
-    void set(unsigned int index, double normalized) { fx.setNormalizedParameter(index, static_cast<float>(normalized), false); }
+    void set(unsigned int index, double normalized)
+    {
+        fx.setNormalizedParameter(index, static_cast<float>(normalized), false);
+    }
     void run(const float* inL, const float* inR, float* outL, float* outR, int n)
     {
         for (int i = 0; i < n; ++i) {

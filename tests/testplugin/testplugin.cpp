@@ -48,10 +48,7 @@ int programIndex(ParamValue value)
     return index < 0 ? 0 : (index > 2 ? 2 : index);
 }
 
-FUnknown* createThrowing(void*)
-{
-    throw std::bad_alloc();
-}
+FUnknown* createThrowing(void*) { throw std::bad_alloc(); }
 
 class Factory : public CPluginFactory {
 public:
@@ -74,10 +71,7 @@ FUnknown* Effect::createInstance(void*)
     return static_cast<IAudioProcessor*>(new Effect);
 }
 
-Effect::Effect()
-{
-    world().effect = this;
-}
+Effect::Effect() { world().effect = this; }
 
 Effect::~Effect()
 {
@@ -152,10 +146,7 @@ tresult PLUGIN_API Effect::setupProcessing(ProcessSetup& s)
     return SingleComponentEffect::setupProcessing(s);
 }
 
-uint32 PLUGIN_API Effect::getTailSamples()
-{
-    return static_cast<uint32>(processSetup.sampleRate);
-}
+uint32 PLUGIN_API Effect::getTailSamples() { return static_cast<uint32>(processSetup.sampleRate); }
 
 void Effect::record(ProcessData& data)
 {
@@ -165,7 +156,7 @@ void Effect::record(ProcessData& data)
         for (int32 q = 0; q < changes->getParameterCount(); ++q) {
             IParamValueQueue* queue = changes->getParameterData(q);
             for (int32 p = 0; queue && p < queue->getPointCount(); ++p) {
-                ProcessRecord::Point point {queue->getParameterId(), 0, 0.0};
+                ProcessRecord::Point point{queue->getParameterId(), 0, 0.0};
                 queue->getPoint(p, point.offset, point.value);
                 r.points.push_back(point);
             }
@@ -173,7 +164,7 @@ void Effect::record(ProcessData& data)
     }
     if (IEventList* events = data.inputEvents) {
         for (int32 i = 0; i < events->getEventCount(); ++i) {
-            Event e {};
+            Event e{};
             events->getEvent(i, e);
             r.events.push_back(e);
         }
@@ -223,7 +214,8 @@ tresult PLUGIN_API Effect::process(ProcessData& data)
     const double factor = m_dBypass > 0.5 ? 1.0 : (m_dMode > 0.5 ? -m_dGain : m_dGain);
     for (int32 ch = 0; ch < out.numChannels; ++ch)
         for (int32 n = 0; n < data.numSamples; ++n)
-            out.channelBuffers32[ch][n] = ch < in.numChannels ? static_cast<float>(in.channelBuffers32[ch][n] * factor) : 0.0f;
+            out.channelBuffers32[ch][n] =
+                ch < in.numChannels ? static_cast<float>(in.channelBuffers32[ch][n] * factor) : 0.0f;
     return kResultOk;
 }
 
@@ -233,7 +225,7 @@ tresult PLUGIN_API Effect::getState(IBStream* state)
         return kResultFalse;
     IBStreamer s(state, kLittleEndian);
     const bool ok = s.writeInt32(kStateVersion) && s.writeDouble(getParamNormalized(kGainId)) &&
-                    s.writeDouble(getParamNormalized(kModeId)) && s.writeDouble(getParamNormalized(kBypassId));
+        s.writeDouble(getParamNormalized(kModeId)) && s.writeDouble(getParamNormalized(kBypassId));
     return ok ? kResultOk : kResultFalse;
 }
 
@@ -323,8 +315,8 @@ tresult PLUGIN_API Effect::getMidiControllerAssignment(int32 busIndex, int16, Ct
 CPluginFactory* makeFactory(FUnknown* (*create)(void*))
 {
     auto* factory = new Factory(PFactoryInfo(kVendor, kUrl, "", PFactoryInfo::kUnicode));
-    PClassInfo2 effect(kEffectCid.toTUID(), PClassInfo::kManyInstances, kVstAudioEffectClass, kName, 0,
-                       kSubCategories, kClassVendor, kVersion, kSdkVersion);
+    PClassInfo2 effect(kEffectCid.toTUID(), PClassInfo::kManyInstances, kVstAudioEffectClass, kName, 0, kSubCategories,
+                       kClassVendor, kVersion, kSdkVersion);
     if (!world().settings.failCreate) {
         factory->registerClass(&effect, create);
         // A second registration of a class ID is refused.

@@ -39,15 +39,15 @@ struct ProcessRecord {
     std::vector<Point> points;
     std::vector<Event> events;
     bool hasContext = false;
-    ProcessContext context {};
+    ProcessContext context{};
     float firstInput = 0.0f; // first sample of the left input
 };
 
 struct Settings {
     bool hasView = true;
-    bool failCreate = false;     // the factory lacks the effect's class
+    bool failCreate = false; // the factory lacks the effect's class
     uint32 latency = 0;
-    bool refuseProcess = false;  // process answers kResultFalse and writes nothing
+    bool refuseProcess = false; // process answers kResultFalse and writes nothing
 };
 
 // The log and the knobs, shared by the plug-in and the test.
@@ -57,8 +57,8 @@ struct World {
     Settings settings;
     int initModule = 0;
     int deinitModule = 0;
-    class Effect* effect = nullptr;  // the live instance, if any
-    class View* view = nullptr;      // the live view, if any
+    class Effect* effect = nullptr; // the live instance, if any
+    class View* view = nullptr;     // the live view, if any
     // Runs at the start of the next process call, as if the host's other thread did it then.
     std::function<void()> duringNextProcess;
 
@@ -68,8 +68,7 @@ World& world();
 
 // A run loop handler of the view's: counts its calls and optionally unregisters itself from
 // inside one. The view owns it, so it counts no references.
-template <class Interface>
-class Handler : public Interface {
+template <class Interface> class Handler : public Interface {
 public:
     tresult PLUGIN_API queryInterface(const TUID, void** obj) override
     {
@@ -123,7 +122,7 @@ public:
     EventHandler reader;
     int pipeFds[2] = {-1, -1};
     bool forgetToUnregister = false;
-    ViewRect size {0, 0, 400, 300};
+    ViewRect size{0, 0, 400, 300};
     uint32 refs = 1;
 };
 

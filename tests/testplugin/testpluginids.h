@@ -22,14 +22,14 @@ constexpr char kSdkVersion[] = ""; // an empty text, as a class may give
 // Class 1, a component controller class whose creation throws std::bad_alloc. Its UTF-8 name,
 // "Ünïcode 𝄞 " followed by enough 'x', overflows the 64-byte name field.
 constexpr uint32_t kThrowingCidWords[4] = {0x5A1E7702, 0x11223344, 0x55667788, 0x99AABBCC};
-constexpr char kThrowingName[] =
-    "\xC3\x9Cn\xC3\xAF" "code \xF0\x9D\x84\x9E xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx";
+constexpr char kThrowingName[] = "\xC3\x9Cn\xC3\xAF"
+                                 "code \xF0\x9D\x84\x9E xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx";
 
 // Parameters, in the order the controller lists them (their VST 2 indexes); no ID is its index.
-constexpr uint32_t kGainId = 100;    // "Gain", unit "lin": output = input * gain (normalised value)
-constexpr uint32_t kModeId = 7;      // "Mode", a list "Normal", "Inverted" (inverts the output)
-constexpr uint32_t kBypassId = 50;   // "Bypass", the bypass switch: output = input
-constexpr uint32_t kProgramId = 900; // "Programs", the program change over the list below
+constexpr uint32_t kGainId = 100;     // "Gain", unit "lin": output = input * gain (normalised value)
+constexpr uint32_t kModeId = 7;       // "Mode", a list "Normal", "Inverted" (inverts the output)
+constexpr uint32_t kBypassId = 50;    // "Bypass", the bypass switch: output = input
+constexpr uint32_t kProgramId = 900;  // "Programs", the program change over the list below
 constexpr int32_t kProgramUnitId = 1; // the unit "Programs" holds the program list, ID kProgramId
 
 constexpr double kDefaultGain = 0.5;

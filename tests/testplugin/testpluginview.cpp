@@ -22,8 +22,7 @@ void PLUGIN_API EventHandler::onFDIsSet(Linux::FileDescriptor fd)
     ++calls;
     world().note("fd");
     char byte;
-    while (read(fd, &byte, 1) == 1) {
-    }
+    while (read(fd, &byte, 1) == 1) {}
     if (unregisterFrom)
         unregisterFrom->unregisterEventHandler(this);
 }

@@ -36,10 +36,7 @@ constexpr VstInt32 kDelayState = 8;
 constexpr VstInt32 kBypass = 15;
 constexpr VstInt32 kPresets = 24;
 
-void fillSignal(float* p, int n, int seed)
-{
-    TestHost::fillNoise(p, n, 777u + static_cast<unsigned int>(seed));
-}
+void fillSignal(float* p, int n, int seed) { TestHost::fillNoise(p, n, 777u + static_cast<unsigned int>(seed)); }
 
 using TestHost::DirectEffect;
 
@@ -213,7 +210,6 @@ TEST_F(Vst2Plugin, EffectRecordBytesAndFlags)
     EXPECT_EQ(e->uniqueID, ('K' << 24) | ('T' << 16) | ('W' << 8) | '1');
     EXPECT_EQ(e->version, 1000); // 1.0.0.0
     EXPECT_TRUE(zero(136, 192));
-
 }
 
 TEST_F(Vst2Plugin, EditorSizeIsTheUiDescriptionsTemplate)
@@ -263,13 +259,10 @@ TEST_F(Vst2Plugin, FixedAnswers)
         VstIntPtr expected;
     };
     const Case cases[] = {
-        {effOpIdentify, 0, 0x4E764566},
-        {effOpGetVstVersion, 0, 2400},
-        {effOpGetPlugCategory, 0, 0},
-        {effOpGetVendorVersion, 0, 1000},
+        {effOpIdentify, 0, 0x4E764566},        {effOpGetVstVersion, 0, 2400},
+        {effOpGetPlugCategory, 0, 0},          {effOpGetVendorVersion, 0, 1000},
         {effOpGetTailSize, 0, 0x7FFFFFFF}, // a feedback delay may ring for ever
-        {effOpGetNumMidiInputChannels, 0, 16},
-        {effOpGetNumMidiOutputChannels, 0, 0},
+        {effOpGetNumMidiInputChannels, 0, 16}, {effOpGetNumMidiOutputChannels, 0, 0},
         {effOpSetProcessPrecision, 0, 1}, // 32-bit
         {effOpSetProcessPrecision, 1, 0}, // 64-bit
         {effOpGetCurrentMidiProgram, 0, -1},
@@ -283,9 +276,9 @@ TEST_F(Vst2Plugin, FixedAnswers)
         const char* text;
         VstIntPtr expected;
     };
-    for (const CanDo& c : {CanDo{"receiveVstEvents", 1}, CanDo{"receiveVstMidiEvent", 1},
-                           CanDo{"receiveVstTimeInfo", 1}, CanDo{"bypass", 1}, CanDo{"sendVstEvents", 0},
-                           CanDo{"offline", 0}, CanDo{"noSuchThing", 0}}) {
+    for (const CanDo& c :
+         {CanDo{"receiveVstEvents", 1}, CanDo{"receiveVstMidiEvent", 1}, CanDo{"receiveVstTimeInfo", 1},
+          CanDo{"bypass", 1}, CanDo{"sendVstEvents", 0}, CanDo{"offline", 0}, CanDo{"noSuchThing", 0}}) {
         char text[64];
         vst_strncpy(text, c.text, sizeof(text) - 1);
         EXPECT_EQ(dispatch(e, effOpCanDo, 0, 0, text), c.expected) << c.text;
@@ -357,7 +350,7 @@ TEST_F(Vst2Plugin, ParameterNamesLabelsAndDisplaysFitTheHostBuffers)
         const char* name;     // as the host's 8-character buffer holds it
         const char* fullName; // the parameter properties' label
         const char* label;
-        const char* display;  // at the default value
+        const char* display; // at the default value
     };
     const Expected expected[kNumParams] = {
         {"Delay", "Delay", "mSec", "0.00"},
@@ -422,12 +415,9 @@ TEST_F(Vst2Plugin, SetAndGetGoThroughNormalisedValues)
         const char* display;
     };
     const Case cases[] = {
-        {kDelay, 0.25f, 0.25f, "500.00"},
-        {2, 0.0f, 0.0f, "100.00"},
-        {kDelayState, 1.0f, 1.0f, "Delay"},
-        {9, 1.0f, 1.0f, "Off"},
-        {kWetDry, 1.5f, 1.0f, "100.00"},  // clamped
-        {kFeedback, -3.0f, 0.0f, "0.00"}, // clamped
+        {kDelay, 0.25f, 0.25f, "500.00"}, {2, 0.0f, 0.0f, "100.00"},       {kDelayState, 1.0f, 1.0f, "Delay"},
+        {9, 1.0f, 1.0f, "Off"},           {kWetDry, 1.5f, 1.0f, "100.00"}, // clamped
+        {kFeedback, -3.0f, 0.0f, "0.00"},                                  // clamped
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
@@ -482,13 +472,32 @@ TEST_F(Vst2Plugin, IndexesOutOfRangeAndNullPointersChangeNothing)
     }
 
     // Every opcode that writes through the host's pointer answers 0 when it is null.
-    for (VstInt32 op : {effOpGetProgramName, effOpGetParamLabel, effOpGetParamDisplay, effOpGetParamName, effOpEditGetRect,
-                        effOpGetChunk, effOpSetChunk, effOpProcessEvents, effOpString2Parameter,
-                        effOpGetProgramNameIndexed, effOpGetInputProperties, effOpGetOutputProperties,
-                        effOpGetEffectName, effOpGetVendorString, effOpGetProductString, effOpCanDo,
-                        effOpGetParameterProperties, effOpGetMidiProgramName, effOpGetMidiProgramCategory,
-                        effOpGetMidiKeyName, effOpGetSpeakerArrangement, effOpSetSpeakerArrangement,
-                        effOpShellGetNextPlugin, effOpBeginLoadBank, effOpBeginLoadProgram, effOpProcessVarIo}) {
+    for (VstInt32 op : {effOpGetProgramName,
+                        effOpGetParamLabel,
+                        effOpGetParamDisplay,
+                        effOpGetParamName,
+                        effOpEditGetRect,
+                        effOpGetChunk,
+                        effOpSetChunk,
+                        effOpProcessEvents,
+                        effOpString2Parameter,
+                        effOpGetProgramNameIndexed,
+                        effOpGetInputProperties,
+                        effOpGetOutputProperties,
+                        effOpGetEffectName,
+                        effOpGetVendorString,
+                        effOpGetProductString,
+                        effOpCanDo,
+                        effOpGetParameterProperties,
+                        effOpGetMidiProgramName,
+                        effOpGetMidiProgramCategory,
+                        effOpGetMidiKeyName,
+                        effOpGetSpeakerArrangement,
+                        effOpSetSpeakerArrangement,
+                        effOpShellGetNextPlugin,
+                        effOpBeginLoadBank,
+                        effOpBeginLoadProgram,
+                        effOpProcessVarIo}) {
         EXPECT_EQ(dispatch(e, op, 0, 0, nullptr), 0) << "opcode " << op;
     }
     dispatch(e, effOpSetProgramName, 0, 0, nullptr);
@@ -502,8 +511,8 @@ TEST_F(Vst2Plugin, ProgramsAreTheFactoryPresets)
 {
     AEffect* e = create();
     ASSERT_NE(e, nullptr);
-    const char* names[kNumPrograms] = {"Factory Preset", "Heavy",      "Hollow Ring",      "Banking",
-                                       "Beats as Bass",  "Crude Verb", "Some Space",       "Padding for Pads",
+    const char* names[kNumPrograms] = {"Factory Preset", "Heavy",      "Hollow Ring", "Banking",
+                                       "Beats as Bass",  "Crude Verb", "Some Space",  "Padding for Pads",
                                        "Good on Atmos",  "Pipes",      "Automate Me"};
     for (VstInt32 i = 0; i < kNumPrograms; ++i) {
         const TextAnswer a = readText(e, effOpGetProgramNameIndexed, i, kVstProgramNameLen, -1);
@@ -526,7 +535,8 @@ TEST_F(Vst2Plugin, ProgramsAreTheFactoryPresets)
         EXPECT_GE(host.count(hostOpUpdateDisplay), 1u);
         for (unsigned int c = 0; c < 8; ++c) {
             const CUICtrl* ctrl = reference.getUICtrlByListIndex(c);
-            const double expected = (ctrl->dPresetData[program] - ctrl->fLowLimit) / (ctrl->fHighLimit - ctrl->fLowLimit);
+            const double expected =
+                (ctrl->dPresetData[program] - ctrl->fLowLimit) / (ctrl->fHighLimit - ctrl->fLowLimit);
             EXPECT_NEAR(e->getParameter(e, static_cast<VstInt32>(c)), expected, 1e-6) << "control " << c;
         }
     }
@@ -568,8 +578,10 @@ TEST_F(Vst2Plugin, ParameterChangesReachTheAudioOfTheNextBlock)
         block.process(e);
         direct.run(block.inL.data(), block.inR.data(), refL.data(), refR.data(), block.n);
         for (int n = 0; n < block.n; ++n) {
-            ASSERT_EQ(block.outL[static_cast<size_t>(n)], refL[static_cast<size_t>(n)]) << "block " << b << " frame " << n;
-            ASSERT_EQ(block.outR[static_cast<size_t>(n)], refR[static_cast<size_t>(n)]) << "block " << b << " frame " << n;
+            ASSERT_EQ(block.outL[static_cast<size_t>(n)], refL[static_cast<size_t>(n)])
+                << "block " << b << " frame " << n;
+            ASSERT_EQ(block.outR[static_cast<size_t>(n)], refR[static_cast<size_t>(n)])
+                << "block " << b << " frame " << n;
         }
     }
 }
@@ -660,8 +672,8 @@ TEST_F(Vst2Plugin, SampleRatesThatAreNoRatesAreIgnored)
     AEffect* e = create();
     ASSERT_NE(e, nullptr);
     dispatch(e, effOpSetSampleRate, 0, 0, nullptr, 48000.0f);
-    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 0.5f, 0.0f,
-                      -44100.0f})
+    for (float bad :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 0.5f, 0.0f, -44100.0f})
         dispatch(e, effOpSetSampleRate, 0, 0, nullptr, bad);
     dispatch(e, effOpSetBlockSize, 0, std::numeric_limits<VstInt32>::max()); // a size nothing allocates
     dispatch(e, effOpSuspendResume, 0, 1);
@@ -788,8 +800,8 @@ TEST_F(Vst2Plugin, ChunkRoundTripBetweenTwoInstances)
     AEffect* b = create();
     ASSERT_TRUE(a && b);
     resume(a);
-    const std::vector<std::pair<VstInt32, float>> settings = {
-        {kDelay, 0.125f}, {kFeedback, 0.4f}, {2, 0.75f}, {kDelayState, 1.0f}, {kBypass, 1.0f}, {10, 0.25f}};
+    const std::vector<std::pair<VstInt32, float>> settings = {{kDelay, 0.125f},    {kFeedback, 0.4f}, {2, 0.75f},
+                                                              {kDelayState, 1.0f}, {kBypass, 1.0f},   {10, 0.25f}};
     for (const auto& s : settings)
         a->setParameter(a, s.first, s.second);
     Block block(256);
@@ -951,7 +963,8 @@ TEST_F(Vst2Plugin, BadChunksAreRefusedAndChangeNothing)
     }
     // A size larger than 32 bits and a negative size never reach the plug-in.
     std::vector<uint8_t> copy = good;
-    EXPECT_EQ(dispatch(e, effOpSetChunk, 0, (VstIntPtr(1) << 32) + static_cast<VstIntPtr>(copy.size()), copy.data()), 0);
+    EXPECT_EQ(dispatch(e, effOpSetChunk, 0, (VstIntPtr(1) << 32) + static_cast<VstIntPtr>(copy.size()), copy.data()),
+              0);
     EXPECT_EQ(dispatch(e, effOpSetChunk, 0, -static_cast<VstIntPtr>(copy.size()), copy.data()), 0);
     EXPECT_EQ(chunkOf(e), before);
 

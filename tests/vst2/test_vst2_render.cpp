@@ -19,11 +19,15 @@ TEST(RenderThroughVst2, BadPluginFilesAreReported)
 {
     std::string line;
     const std::string out = TestHost::tempFile("tarnwick-render-vst2", "bad.wav");
-    EXPECT_NE(TestHost::runTool(TARNWICK_RENDER, "--via vst2 --plugin /nonexistent/Tarnwick.so --seconds 0.1 --out " + out, line), 0);
+    EXPECT_NE(TestHost::runTool(TARNWICK_RENDER,
+                                "--via vst2 --plugin /nonexistent/Tarnwick.so --seconds 0.1 --out " + out, line),
+              0);
     EXPECT_NE(line.find("cannot load"), std::string::npos) << line;
     // A VST 3 module is no VST 2.4 plug-in.
     EXPECT_NE(TestHost::runTool(TARNWICK_RENDER,
-                                "--via vst2 --plugin " TARNWICK_BUNDLE "/Contents/x86_64-linux/Tarnwick.so --seconds 0.1 --out " + out,
+                                "--via vst2 --plugin " TARNWICK_BUNDLE
+                                "/Contents/x86_64-linux/Tarnwick.so --seconds 0.1 --out " +
+                                    out,
                                 line),
               0);
     EXPECT_NE(line.find("no VST 2.4 plug-in"), std::string::npos) << line;

@@ -27,15 +27,9 @@
 // when an editor that has painted for a while closes (an X server without MIT-SHM shows none).
 // Stacks are taken whole, through the libraries built without frame pointers, so that the leak
 // is known by cairo_paint and no other leak passes.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:cairo_paint\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:cairo_paint\n"; }
 
-extern "C" const char* __asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 
 using namespace vst2test;
 
@@ -51,12 +45,9 @@ VstTimeInfo gTimeInfo = {};
 VstIntPtr quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
 {
     switch (opcode) {
-    case hostOpVersion:
-        return 2400;
-    case hostOpGetTimeInfo:
-        return reinterpret_cast<VstIntPtr>(&gTimeInfo);
-    default:
-        return 0;
+    case hostOpVersion: return 2400;
+    case hostOpGetTimeInfo: return reinterpret_cast<VstIntPtr>(&gTimeInfo);
+    default: return 0;
     }
 }
 
@@ -69,9 +60,9 @@ std::vector<uint8_t> chunkOf(AEffect* e)
     return std::vector<uint8_t>(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
 }
 
-constexpr VstInt32 kControls = 10;  // the effect's controls come first
-constexpr VstInt32 kSwitches = 8;   // from here on: "Delay State" and "Active", two entries each
-constexpr VstInt32 kPresets = 24;   // "Factory Presets", 11 entries
+constexpr VstInt32 kControls = 10; // the effect's controls come first
+constexpr VstInt32 kSwitches = 8;  // from here on: "Delay State" and "Active", two entries each
+constexpr VstInt32 kPresets = 24;  // "Factory Presets", 11 entries
 constexpr VstInt32 kBlock = 64;
 
 // What a control's value means: a switch takes one of its entries.
@@ -147,9 +138,11 @@ void expectItsCopyIsTheSame(const PluginFile& file, AEffect* e)
     const std::vector<uint8_t> chunk = chunkOf(e);
     AEffect* copy = startEffect(file);
     ASSERT_NE(copy, nullptr);
-    ASSERT_EQ(dispatch(copy, effOpSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), const_cast<uint8_t*>(chunk.data())), 1);
+    ASSERT_EQ(
+        dispatch(copy, effOpSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), const_cast<uint8_t*>(chunk.data())), 1);
     for (VstInt32 c = 0; c < kControls; ++c)
-        EXPECT_NEAR(meaning(c, copy->getParameter(copy, c)), meaning(c, e->getParameter(e, c)), 1e-6) << "control " << c;
+        EXPECT_NEAR(meaning(c, copy->getParameter(copy, c)), meaning(c, e->getParameter(e, c)), 1e-6)
+            << "control " << c;
     for (AEffect* instance : {e, copy}) {
         std::vector<float> l(kBlock, 0.0f), r(kBlock, 0.0f);
         float* io[2] = {l.data(), r.data()};
@@ -175,9 +168,9 @@ TEST(Vst2Threads, UiAndAudioThreadsAtOnce)
     dispatch(e, effOpSetBlockSize, 0, 64);
     dispatch(e, effOpSuspendResume, 0, 1);
 
-    std::atomic<bool> done {false};
-    std::atomic<bool> finite {true};
-    std::atomic<int> uiRounds {0};
+    std::atomic<bool> done{false};
+    std::atomic<bool> finite{true};
+    std::atomic<int> uiRounds{0};
     std::thread audio([&] {
         std::vector<float> l(64), r(64);
         VstMidiEvent note = {};
@@ -267,8 +260,8 @@ TEST(Vst2Threads, AutomationOnTheAudioThreadNeitherAllocatesNorLocksWithTheEdito
     TarnwickX11::CHostWindow window;
     ASSERT_TRUE(window.open(800, 400));
     ASSERT_EQ(dispatch(e, effOpEditOpen, 0, 0, window.parent()), 1);
-    std::atomic<bool> done {false};
-    std::atomic<int> idles {0};
+    std::atomic<bool> done{false};
+    std::atomic<int> idles{0};
     std::thread audio([&] {
         while (player.block < 1000 || idles.load() < 200)
             player.playBlock();
@@ -283,7 +276,8 @@ TEST(Vst2Threads, AutomationOnTheAudioThreadNeitherAllocatesNorLocksWithTheEdito
 
     if (threadCallsCounted()) {
         const auto perCall = [](unsigned long n, unsigned long calls) { return static_cast<double>(n) / calls; };
-        EXPECT_EQ(closedAllocations, 0u) << perCall(closedAllocations, closedCalls) << " per setParameter, editor closed";
+        EXPECT_EQ(closedAllocations, 0u) << perCall(closedAllocations, closedCalls)
+                                         << " per setParameter, editor closed";
         EXPECT_EQ(closedLocks, 0u) << perCall(closedLocks, closedCalls) << " per setParameter, editor closed";
         const unsigned long openCalls = player.setCalls - closedCalls;
         const unsigned long openAllocations = player.setAllocations - closedAllocations;
@@ -315,8 +309,8 @@ TEST(Vst2Threads, PresetsChosenOnBothThreadsAndChunksSetMeanwhileLoseNothing)
     AEffect* e = startEffect(file);
     ASSERT_NE(e, nullptr);
     AutomationPlayer player(e);
-    std::atomic<bool> done {false};
-    std::atomic<int> uiRounds {0};
+    std::atomic<bool> done{false};
+    std::atomic<int> uiRounds{0};
     std::thread audio([&] {
         while (player.block < 2000 || uiRounds.load() < 300)
             player.playBlock();

@@ -25,16 +25,13 @@ using Steinberg::Vst::Vst2Wrapper;
 
 AudioEffect* createEffectInstance(HostCallback hostCallback)
 {
-    return Vst2Wrapper::create(TestPlugin::makeFactory(), TestPlugin::kEffectCid.toTUID(), VstFourCC('F', 'a', 'k', 'e'),
-                               hostCallback);
+    return Vst2Wrapper::create(TestPlugin::makeFactory(), TestPlugin::kEffectCid.toTUID(),
+                               VstFourCC('F', 'a', 'k', 'e'), hostCallback);
 }
 
 namespace {
 
-TestPlugin::World& world()
-{
-    return TestPlugin::world();
-}
+TestPlugin::World& world() { return TestPlugin::world(); }
 
 class Vst2Wrapping : public ::testing::Test {
 protected:
@@ -108,7 +105,7 @@ TEST_F(Vst2Wrapping, IdentityComesFromTheFactoryAndTheClass)
     void* obj = nullptr;
     ASSERT_EQ(context->queryInterface(IHostApplication::iid, &obj), kResultOk);
     auto* application = static_cast<IHostApplication*>(obj);
-    String128 name {};
+    String128 name{};
     ASSERT_EQ(application->getName(name), kResultOk);
     EXPECT_EQ(name[0], 'T'); // "Test Host"
     EXPECT_EQ(name[8], 't');
@@ -307,13 +304,13 @@ TEST_F(Vst2Wrapping, AHostBlockBecomesProcessDataInSlices)
         unsigned char status, data1, data2;
     };
     const Midi midi[] = {
-        {200, 0x92, 60, 127},  // note on, channel 3
-        {10, 0x90, 61, 0},     // note on with velocity 0: a note off
-        {50, 0xB0, 1, 127},    // modulation wheel -> Gain
-        {250, 0xE0, 0, 64},    // pitch bend, centre -> Mode
-        {-3, 0xA1, 62, 64},    // poly pressure before the block: at its start
-        {999, 0x80, 60, 32},   // note off after the block: at its end
-        {20, 0xC0, 5, 0},      // program change: no VST 3 event
+        {200, 0x92, 60, 127}, // note on, channel 3
+        {10, 0x90, 61, 0},    // note on with velocity 0: a note off
+        {50, 0xB0, 1, 127},   // modulation wheel -> Gain
+        {250, 0xE0, 0, 64},   // pitch bend, centre -> Mode
+        {-3, 0xA1, 62, 64},   // poly pressure before the block: at its start
+        {999, 0x80, 60, 32},  // note off after the block: at its end
+        {20, 0xC0, 5, 0},     // program change: no VST 3 event
     };
     std::vector<VstMidiEvent> records(sizeof(midi) / sizeof(midi[0]));
     std::vector<char> list(vstEventsSize(static_cast<VstInt32>(records.size())), 0);
@@ -341,7 +338,7 @@ TEST_F(Vst2Wrapping, AHostBlockBecomesProcessDataInSlices)
     host.timeInfo.smpteFrameRate = kVstSmpte2997fps;
     host.timeInfo.smpteOffset = 80;
     host.timeInfo.timeFlags = kVstTimeTransportPlaying | kVstTimePpqPosValid | kVstTimeTempoValid |
-                              kVstTimeTimeSigValid | kVstTimeSmpteValid | 0x1 /* changed: not passed on */;
+        kVstTimeTimeSigValid | kVstTimeSmpteValid | 0x1 /* changed: not passed on */;
     processBlock(300); // longer than the 128 the plug-in was set up for
 
     const auto& p = world().processed;
@@ -388,9 +385,10 @@ TEST_F(Vst2Wrapping, AHostBlockBecomesProcessDataInSlices)
         SCOPED_TRACE(s);
         ASSERT_TRUE(p[s].hasContext);
         const ProcessContext& c = p[s].context;
-        EXPECT_EQ(c.state, static_cast<uint32>(ProcessContext::kPlaying | ProcessContext::kProjectTimeMusicValid |
-                                               ProcessContext::kTempoValid | ProcessContext::kTimeSigValid |
-                                               ProcessContext::kSmpteValid));
+        EXPECT_EQ(c.state,
+                  static_cast<uint32>(ProcessContext::kPlaying | ProcessContext::kProjectTimeMusicValid |
+                                      ProcessContext::kTempoValid | ProcessContext::kTimeSigValid |
+                                      ProcessContext::kSmpteValid));
         EXPECT_EQ(c.sampleRate, 44100.0);
         EXPECT_EQ(c.projectTimeSamples, 1000 + 128 * static_cast<int64>(s));
         EXPECT_DOUBLE_EQ(c.projectTimeMusic, 2.0 + 128.0 * static_cast<double>(s) / 44100.0 * 90.0 / 60.0);

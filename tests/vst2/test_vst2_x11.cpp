@@ -64,8 +64,7 @@ void idleFor(AEffect* e, int ms)
 
 // Idles until done() holds (a loaded machine paints late); false when it still does not after
 // half a minute, which only a hung editor reaches.
-template <class Done>
-bool idleUntil(AEffect* e, Done done)
+template <class Done> bool idleUntil(AEffect* e, Done done)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {

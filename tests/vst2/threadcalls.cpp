@@ -25,10 +25,7 @@ thread_local vst2test::ThreadCalls tCalls;
 
 namespace vst2test {
 
-bool threadCallsCounted()
-{
-    return VST2TEST_COUNT_CALLS != 0;
-}
+bool threadCallsCounted() { return VST2TEST_COUNT_CALLS != 0; }
 
 void startCountingThreadCalls()
 {
@@ -81,10 +78,7 @@ void* memalign(size_t alignment, size_t size)
     return __libc_memalign(alignment, size);
 }
 
-void* aligned_alloc(size_t alignment, size_t size)
-{
-    return memalign(alignment, size);
-}
+void* aligned_alloc(size_t alignment, size_t size) { return memalign(alignment, size); }
 
 int posix_memalign(void** p, size_t alignment, size_t size)
 {

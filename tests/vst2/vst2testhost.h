@@ -44,24 +44,17 @@ public:
     {
         calls.push_back({effect, opcode, index, value, opt});
         switch (opcode) {
-        case hostOpVersion:
-            return version;
-        case hostOpGetTimeInfo:
-            return giveTimeInfo ? reinterpret_cast<VstIntPtr>(&timeInfo) : 0;
-        case hostOpGetSampleRate:
-            return 44100;
-        case hostOpGetBlockSize:
-            return 512;
+        case hostOpVersion: return version;
+        case hostOpGetTimeInfo: return giveTimeInfo ? reinterpret_cast<VstIntPtr>(&timeInfo) : 0;
+        case hostOpGetSampleRate: return 44100;
+        case hostOpGetBlockSize: return 512;
         case hostOpGetProductString:
             if (ptr)
                 vst_strncpy(static_cast<char*>(ptr), "Test Host", kVstProductTextLen);
             return 1;
-        case hostOpSizeWindow:
-            return acceptSizeWindow ? 1 : 0;
-        case hostOpCanDo:
-            return 0;
-        default:
-            return 0;
+        case hostOpSizeWindow: return acceptSizeWindow ? 1 : 0;
+        case hostOpCanDo: return 0;
+        default: return 0;
         }
     }
 

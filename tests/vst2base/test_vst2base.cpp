@@ -22,8 +22,7 @@ constexpr char kGuard = '#';
 constexpr size_t kGuardBytes = 8;
 
 // A host text buffer of exactly `capacity` characters followed by guard bytes.
-struct HostText
-{
+struct HostText {
     explicit HostText(size_t capacity) : capacity(capacity), bytes(capacity + kGuardBytes, 'X')
     {
         std::fill(bytes.begin() + static_cast<long>(capacity), bytes.end(), kGuard);
@@ -31,8 +30,7 @@ struct HostText
     char* data() { return bytes.data(); }
     bool guardIntact() const
     {
-        for (size_t i = capacity; i < bytes.size(); ++i)
-        {
+        for (size_t i = capacity; i < bytes.size(); ++i) {
             if (bytes[i] != kGuard)
                 return false;
         }
@@ -40,8 +38,7 @@ struct HostText
     }
     bool untouched() const
     {
-        for (size_t i = 0; i < capacity; ++i)
-        {
+        for (size_t i = 0; i < capacity; ++i) {
             if (bytes[i] != 'X')
                 return false;
         }
@@ -60,13 +57,9 @@ struct HostText
 };
 
 // An effect that overrides nothing but the one pure operation: the base behaviour.
-class PlainEffect : public AudioEffectX
-{
+class PlainEffect : public AudioEffectX {
 public:
-    PlainEffect(HostCallback host, VstInt32 programs, VstInt32 params)
-    : AudioEffectX(host, programs, params)
-    {
-    }
+    PlainEffect(HostCallback host, VstInt32 programs, VstInt32 params) : AudioEffectX(host, programs, params) {}
     void processReplacing(float**, float**, VstInt32) override {}
     using AudioEffect::setEditor;
     float storedSampleRate() const { return sampleRate; }
@@ -74,27 +67,22 @@ public:
 };
 
 // Derived from AudioEffect alone: it knows only opcodes 0 to 24.
-class BareEffect : public AudioEffect
-{
+class BareEffect : public AudioEffect {
 public:
     BareEffect() : AudioEffect(nullptr, 1, 1) {}
     void processReplacing(float**, float**, VstInt32) override {}
 };
 
-VstIntPtr dispatch(AEffect* e, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
-                   void* ptr = nullptr, float opt = 0.f)
+VstIntPtr dispatch(AEffect* e, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                   float opt = 0.f)
 {
     return e->dispatcher(e, opcode, index, value, ptr, opt);
 }
 
-VstIntPtr ptrValue(const void* p)
-{
-    return reinterpret_cast<VstIntPtr>(p);
-}
+VstIntPtr ptrValue(const void* p) { return reinterpret_cast<VstIntPtr>(p); }
 
 // A TestEffect wired to a recording host, as a host holds it.
-struct HostedEffect
-{
+struct HostedEffect {
     HostedEffect() : effect(new TestEffect(RecordingHost::callback)), record(effect->getAeffect())
     {
         record->user = &host;
@@ -106,7 +94,7 @@ struct HostedEffect
     AEffect* record;
 };
 
-}  // namespace
+} // namespace
 
 //================================================================================================
 // String helpers and number-to-text functions
@@ -114,19 +102,16 @@ struct HostedEffect
 
 TEST(StringHelpers, CopyFillsAtMostMaxLenPlusTerminator)
 {
-    struct Case
-    {
+    struct Case {
         const char* src;
         size_t maxLen;
         const char* expected;
     };
     const Case cases[] = {
-        {"-oo", 2, "-o"},       {"abc", 8, "abc"},           {"", 4, ""},
-        {"exactly8", 8, "exactly8"}, {"ninechars", 8, "ninechar"}, {nullptr, 3, ""},
-        {"x", 0, ""},
+        {"-oo", 2, "-o"}, {"abc", 8, "abc"}, {"", 4, ""}, {"exactly8", 8, "exactly8"}, {"ninechars", 8, "ninechar"},
+        {nullptr, 3, ""}, {"x", 0, ""},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         char buffer[32];
         std::memset(buffer, kGuard, sizeof(buffer));
         vst_strncpy(buffer, c.src, c.maxLen);
@@ -141,22 +126,19 @@ TEST(StringHelpers, CopyFillsAtMostMaxLenPlusTerminator)
 
 TEST(StringHelpers, AppendKeepsCombinedTextWithinMaxLen)
 {
-    struct Case
-    {
+    struct Case {
         const char* initial;
         const char* src;
         size_t maxLen;
         const char* expected;
     };
     const Case cases[] = {
-        {"-", "12", 2, "-1"},        // the old append wrote "-12" and a zero past the buffer
-        {"ab", "cd", 8, "abcd"},     {"abc", "def", 3, "abc"}, {"", "hello", 3, "hel"},
-        {"ab", "", 5, "ab"},         {"ab", nullptr, 5, "ab"},
-        {"abcdef", "x", 3, "abc"},   // existing text already longer than maxLen
+        {"-", "12", 2, "-1"}, // the old append wrote "-12" and a zero past the buffer
+        {"ab", "cd", 8, "abcd"},  {"abc", "def", 3, "abc"},  {"", "hello", 3, "hel"}, {"ab", "", 5, "ab"},
+        {"ab", nullptr, 5, "ab"}, {"abcdef", "x", 3, "abc"}, // existing text already longer than maxLen
         {"", "", 0, ""},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         char buffer[32];
         std::memset(buffer, kGuard, sizeof(buffer));
         std::memcpy(buffer, c.initial, std::strlen(c.initial) + 1);
@@ -172,16 +154,14 @@ TEST(StringHelpers, AppendKeepsCombinedTextWithinMaxLen)
 
 namespace {
 
-struct NumberCase
-{
+struct NumberCase {
     double value;
     VstInt32 maxLen;
     const char* expected;
 };
 
 // Runs one value-to-text call into a buffer of maxLen + 1 characters followed by guard bytes.
-template <typename Call>
-void checkNumberText(const NumberCase& c, Call call)
+template <typename Call> void checkNumberText(const NumberCase& c, Call call)
 {
     HostText buffer(static_cast<size_t>(c.maxLen) + 1);
     call(c.value, buffer.data(), c.maxLen);
@@ -190,7 +170,7 @@ void checkNumberText(const NumberCase& c, Call call)
     EXPECT_TRUE(buffer.guardIntact());
 }
 
-}  // namespace
+} // namespace
 
 TEST(NumberText, Float2StringTruncatesToEightCharacters)
 {
@@ -203,12 +183,12 @@ TEST(NumberText, Float2StringTruncatesToEightCharacters)
         {-0.5, 8, "-0.50000"},
         {42.0, 8, "42.00000"},
         {0.1234567, 8, "0.123456"},
-        {0.999999, 8, "0.999998"},  // truncated, never rounded
+        {0.999999, 8, "0.999998"}, // truncated, never rounded
         {0.001, 8, "0.001000"},
         {1234567.5, 8, "1234567."},
         {100000000.0, 8, "Huge!"},
         {-10000000.0, 8, "Huge!"},
-        {1.5, 3, "1.5"},            // the fraction stops at maxLen
+        {1.5, 3, "1.5"}, // the fraction stops at maxLen
         {1.5, 0, ""},
         // Integer parts wider than the eight-character budget keep all their digits.
         {12345678.0, 9, "12345678."},
@@ -240,8 +220,8 @@ TEST(NumberText, Int2StringShowsEveryValueOrHuge)
         {INT32_MAX, 10, "Huge!"},
         {-100000000, 10, "-100000000"},
         {-999999999, 10, "-999999999"},
-        {-1000000000, 10, "Huge!"},  // the leading digit would have been ':'
-        {INT32_MIN, 10, "Huge!"},    // could not be negated in 32 bits
+        {-1000000000, 10, "Huge!"}, // the leading digit would have been ':'
+        {INT32_MIN, 10, "Huge!"},   // could not be negated in 32 bits
         {12345, 3, "123"},
         {-42, 2, "-4"},
         {5, 0, ""},
@@ -255,12 +235,11 @@ TEST(NumberText, Int2StringShowsEveryValueOrHuge)
 
 TEST(NumberText, DecibelsHertzAndMilliseconds)
 {
-    PlainEffect effect(nullptr, 1, 1);  // 44100 Hz after construction
+    PlainEffect effect(nullptr, 1, 1); // 44100 Hz after construction
     const double nan = std::numeric_limits<double>::quiet_NaN();
 
     const NumberCase dB[] = {
-        {0, 8, "-oo"}, {-3, 8, "-oo"}, {1, 8, "0.000000"}, {10, 8, "20.00000"},
-        {0, 2, "-o"},  {nan, 8, "NaN"},
+        {0, 8, "-oo"}, {-3, 8, "-oo"}, {1, 8, "0.000000"}, {10, 8, "20.00000"}, {0, 2, "-o"}, {nan, 8, "NaN"},
     };
     for (const NumberCase& c : dB)
         checkNumberText(c, [&](double v, char* t, VstInt32 n) { effect.dB2string(float(v), t, n); });
@@ -276,10 +255,8 @@ TEST(NumberText, DecibelsHertzAndMilliseconds)
     // A host that sets a sample rate of 0 gets texts, not a crash.
     AEffect* e = effect.getAeffect();
     dispatch(e, effOpSetSampleRate, 0, 0, nullptr, 0.f);
-    checkNumberText({44100, 8, "Huge!"},
-                    [&](double v, char* t, VstInt32 n) { effect.ms2string(float(v), t, n); });
-    checkNumberText({0, 8, "NaN"},
-                    [&](double v, char* t, VstInt32 n) { effect.ms2string(float(v), t, n); });
+    checkNumberText({44100, 8, "Huge!"}, [&](double v, char* t, VstInt32 n) { effect.ms2string(float(v), t, n); });
+    checkNumberText({0, 8, "NaN"}, [&](double v, char* t, VstInt32 n) { effect.ms2string(float(v), t, n); });
 }
 
 TEST(NumberText, NullTextOrNegativeMaxLenWritesNothing)
@@ -351,8 +328,7 @@ TEST(EffectRecord, FreshEffectFillsTheRecord)
 
 TEST(EffectRecord, EachFlagSetterTouchesOnlyItsBit)
 {
-    struct Case
-    {
+    struct Case {
         VstInt32 bit;
         void (*set)(PlainEffect&, bool);
     };
@@ -368,11 +344,10 @@ TEST(EffectRecord, EachFlagSetterTouchesOnlyItsBit)
         {0x800, [](PlainEffect& fx, bool on) { fx.__hasExternalBufferDeprecated(on); }},
         {0x1000, [](PlainEffect& fx, bool on) { fx.canDoubleReplacing(on); }},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         PlainEffect effect(nullptr, 1, 1);
         AEffect* e = effect.getAeffect();
-        e->flags = 0x5A5A5A5A & ~c.bit;  // unrelated bits that must survive
+        e->flags = 0x5A5A5A5A & ~c.bit; // unrelated bits that must survive
         c.set(effect, true);
         EXPECT_EQ(e->flags, (0x5A5A5A5A & ~c.bit) | c.bit) << std::hex << c.bit;
         c.set(effect, false);
@@ -398,8 +373,7 @@ TEST(Dispatcher, FixedAnswersAndUnknownOpcodes)
     PlainEffect effect(nullptr, 2, 3);
     AEffect* e = effect.getAeffect();
     MidiProgramName midi = {};
-    struct Case
-    {
+    struct Case {
         VstInt32 opcode;
         VstInt32 index;
         VstIntPtr value;
@@ -412,17 +386,23 @@ TEST(Dispatcher, FixedAnswersAndUnknownOpcodes)
         {63, 0, 0, &midi, -1},
         {35, 0, 0, nullptr, 0},
         {73, 0, 77, nullptr, 77},
-        {73, 0, -5, nullptr, -5},  // sign-extended
+        {73, 0, -5, nullptr, -5}, // sign-extended
         {26, 0, 0, nullptr, 1},
         {26, 2, 0, nullptr, 1},
-        {26, 3, 0, nullptr, 0},    // past the parameter count
+        {26, 3, 0, nullptr, 0}, // past the parameter count
         {3, 0, 0, nullptr, 0},
         {49, 0, 0, nullptr, 0},
         {52, 0, 0, nullptr, 0},
         // Deprecated numbers, numbers past the last opcode and nonsense all answer 0.
-        {9, 0, 0, nullptr, 0},     {16, 0, 0, nullptr, 0},  {20, 0, 0, nullptr, 0},
-        {28, 0, 0, nullptr, 0},    {43, 0, 0, nullptr, 0},  {57, 0, 0, nullptr, 0},
-        {80, 0, 0, nullptr, 0},    {-1, 0, 0, nullptr, 0},  {INT32_MAX, 0, 0, nullptr, 0},
+        {9, 0, 0, nullptr, 0},
+        {16, 0, 0, nullptr, 0},
+        {20, 0, 0, nullptr, 0},
+        {28, 0, 0, nullptr, 0},
+        {43, 0, 0, nullptr, 0},
+        {57, 0, 0, nullptr, 0},
+        {80, 0, 0, nullptr, 0},
+        {-1, 0, 0, nullptr, 0},
+        {INT32_MAX, 0, 0, nullptr, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(dispatch(e, c.opcode, c.index, c.value, c.ptr), c.expected) << "opcode " << c.opcode;
@@ -448,14 +428,11 @@ TEST(Dispatcher, ParametersIgnoreIndexesOutOfRange)
     EXPECT_EQ(fx.effect->values[2], 0.75f);
     EXPECT_EQ(e->getParameter(e, 2), 0.75f);
 
-    const float before[] = {fx.effect->values[0], fx.effect->values[1], fx.effect->values[2],
-                            fx.effect->values[3]};
-    for (VstInt32 bad : {-1, 4, INT32_MAX, INT32_MIN})
-    {
+    const float before[] = {fx.effect->values[0], fx.effect->values[1], fx.effect->values[2], fx.effect->values[3]};
+    for (VstInt32 bad : {-1, 4, INT32_MAX, INT32_MIN}) {
         e->setParameter(e, bad, 0.1f);
         EXPECT_EQ(e->getParameter(e, bad), 0.f);
-        for (VstInt32 op : {effOpGetParamLabel, effOpGetParamDisplay, effOpGetParamName})
-        {
+        for (VstInt32 op : {effOpGetParamLabel, effOpGetParamDisplay, effOpGetParamName}) {
             HostText text(kVstParamTextLen + 1);
             EXPECT_EQ(dispatch(e, op, bad, 0, text.data()), 0);
             EXPECT_TRUE(text.untouched()) << "opcode " << op << " index " << bad;
@@ -470,8 +447,8 @@ TEST(Dispatcher, ParametersIgnoreIndexesOutOfRange)
     EXPECT_EQ(0, std::memcmp(before, fx.effect->values, sizeof(before)));
 
     // Null pointers where the host should have given a buffer or a text.
-    for (VstInt32 op : {effOpGetParamLabel, effOpGetParamDisplay, effOpGetParamName,
-                        effOpString2Parameter, effOpGetParameterProperties})
+    for (VstInt32 op : {effOpGetParamLabel, effOpGetParamDisplay, effOpGetParamName, effOpString2Parameter,
+                        effOpGetParameterProperties})
         EXPECT_EQ(dispatch(e, op, 1, 0, nullptr), 0) << "opcode " << op;
 
     char quarter[] = "0.25";
@@ -489,11 +466,9 @@ TEST(Dispatcher, TextsAreCutToTheHostBufferLimits)
     std::string vendor;
     for (int i = 0; i < 100; ++i)
         vendor += static_cast<char>('a' + i % 26);
-    const std::string longName =
-        "A test effect whose name is far longer than thirty-two characters";
+    const std::string longName = "A test effect whose name is far longer than thirty-two characters";
 
-    struct Case
-    {
+    struct Case {
         VstInt32 opcode;
         VstInt32 index;
         size_t limit;
@@ -510,8 +485,7 @@ TEST(Dispatcher, TextsAreCutToTheHostBufferLimits)
         {effOpGetVendorString, 0, 64, vendor.substr(0, 64), 1},
         {effOpGetProductString, 0, 64, "Test Product", 1},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         HostText text(c.limit + 1);
         EXPECT_EQ(dispatch(e, c.opcode, c.index, 0, text.data()), c.answer) << "opcode " << c.opcode;
         EXPECT_EQ(text.text(), c.expected) << "opcode " << c.opcode;
@@ -546,8 +520,7 @@ TEST(Dispatcher, RecordTextFieldsComeBackTerminated)
     EXPECT_EQ(pin.arrangementType, 1);
 
     // Pins past the record's counts (2 and 2 here) and null records answer 0.
-    for (VstInt32 op : {effOpGetInputProperties, effOpGetOutputProperties})
-    {
+    for (VstInt32 op : {effOpGetInputProperties, effOpGetOutputProperties}) {
         EXPECT_EQ(dispatch(e, op, 1, 0, &pin), 1);
         EXPECT_EQ(dispatch(e, op, 2, 0, &pin), 0);
         EXPECT_EQ(dispatch(e, op, -1, 0, &pin), 0);
@@ -558,8 +531,7 @@ TEST(Dispatcher, RecordTextFieldsComeBackTerminated)
     MidiProgramName midi = {};
     MidiKeyName key = {};
     MidiProgramCategory category = {};
-    for (VstInt32 channel : {-1, 16})
-    {
+    for (VstInt32 channel : {-1, 16}) {
         EXPECT_EQ(dispatch(e, effOpGetMidiProgramName, channel, 0, &midi), 0);
         EXPECT_EQ(dispatch(e, effOpGetCurrentMidiProgram, channel, 0, &midi), -1);
         EXPECT_EQ(dispatch(e, effOpGetMidiProgramCategory, channel, 0, &category), 0);
@@ -579,8 +551,7 @@ TEST(Dispatcher, ProgramsIgnoreIndexesOutOfRange)
     EXPECT_EQ(dispatch(e, effOpGetProgram), 2);
     const int calls = fx.effect->setProgramCalls;
     const VstIntPtr badPrograms[] = {3, -1, INT32_MIN, (VstIntPtr{1} << 32) + 1};
-    for (VstIntPtr bad : badPrograms)
-    {
+    for (VstIntPtr bad : badPrograms) {
         EXPECT_EQ(dispatch(e, effOpSetProgram, 0, bad), 0);
         EXPECT_EQ(dispatch(e, effOpGetProgram), 2) << bad;
     }
@@ -595,8 +566,7 @@ TEST(Dispatcher, ProgramsIgnoreIndexesOutOfRange)
     EXPECT_EQ(dispatch(e, effOpSetProgramName, 0, 0, nullptr), 0);
     EXPECT_EQ(std::string(fx.effect->programNames[2]), std::string(longName).substr(0, 24));
 
-    for (VstInt32 bad : {3, -1})
-    {
+    for (VstInt32 bad : {3, -1}) {
         HostText text(kVstProgramNameLen + 1);
         EXPECT_EQ(dispatch(e, effOpGetProgramNameIndexed, bad, 0, text.data()), 0);
         EXPECT_TRUE(text.untouched());
@@ -634,8 +604,7 @@ TEST(Dispatcher, ChunksRoundTripAndBadChunksChangeNothing)
     EXPECT_EQ(dispatch(c.record, effOpGetProgram), 0);
 
     // An effect that claims a chunk without giving one answers 0.
-    struct NoDataEffect : PlainEffect
-    {
+    struct NoDataEffect : PlainEffect {
         NoDataEffect() : PlainEffect(nullptr, 1, 1) {}
         VstInt32 getChunk(void** chunk, bool) override
         {
@@ -659,8 +628,7 @@ TEST(Dispatcher, SpeakerArrangementsFromTheHostAreChecked)
     EXPECT_EQ(fx.effect->setArrangementCalls, 1);
 
     // A claimed count the arrangement cannot have never reaches the effect.
-    for (VstInt32 bad : {-1, 65, INT32_MAX, INT32_MIN})
-    {
+    for (VstInt32 bad : {-1, 65, INT32_MAX, INT32_MIN}) {
         input.numChannels = bad;
         EXPECT_EQ(dispatch(e, effOpSetSpeakerArrangement, 0, ptrValue(&input), &output), 0);
         input.numChannels = 2;
@@ -693,7 +661,7 @@ TEST(Dispatcher, LifecycleOpcodesReachTheEffect)
     EXPECT_EQ(fx.effect->storedSampleRate(), 48000.f);
     EXPECT_EQ(fx.effect->storedBlockSize(), 256);
     dispatch(e, effOpSuspendResume, 0, 0);
-    dispatch(e, effOpSuspendResume, 0, 2);  // any value but 0 resumes
+    dispatch(e, effOpSuspendResume, 0, 2); // any value but 0 resumes
     dispatch(e, effOpSuspendResume, 0, -1);
     EXPECT_EQ(fx.effect->suspendCalls, 1);
     EXPECT_EQ(fx.effect->resumeCalls, 2);
@@ -746,8 +714,7 @@ TEST(Dispatcher, CloseCallsCloseThenDeletesEffectAndEditor)
     EXPECT_EQ(TestEditor::liveEditors(), editorsBefore);
 
     // The effect's close ran before the delete: a close that asks the host something is seen.
-    struct AskingEffect : PlainEffect
-    {
+    struct AskingEffect : PlainEffect {
         AskingEffect() : PlainEffect(RecordingHost::callback, 1, 1) {}
         void close() override { masterIdle(); }
     };
@@ -776,8 +743,8 @@ TEST(Editor, WithoutAnEditorEditorOpcodesAnswerZero)
     EXPECT_EQ(dispatch(e, effOpEditGetRect, 0, 0, &rect), 0);
     EXPECT_EQ(rect, &sentinel);
     int window = 0;
-    for (VstInt32 op : {effOpEditOpen, effOpEditClose, effOpEditIdle, effOpEditKeyDown,
-                        effOpEditKeyUp, effOpSetEditKnobMode})
+    for (VstInt32 op :
+         {effOpEditOpen, effOpEditClose, effOpEditIdle, effOpEditKeyDown, effOpEditKeyUp, effOpSetEditKnobMode})
         EXPECT_EQ(dispatch(e, op, 65, 1, &window, 1.f), 0) << "opcode " << op;
 }
 
@@ -786,7 +753,7 @@ TEST(Editor, BaseEditorDefaults)
     PlainEffect effect(nullptr, 1, 1);
     AEffect* e = effect.getAeffect();
     AEffEditor* editor = new AEffEditor(&effect);
-    effect.setEditor(editor);  // owned by the effect from here on
+    effect.setEditor(editor); // owned by the effect from here on
     EXPECT_EQ(editor->getEffect(), &effect);
     EXPECT_FALSE(editor->isOpen());
 
@@ -797,7 +764,7 @@ TEST(Editor, BaseEditorDefaults)
     EXPECT_EQ(dispatch(e, effOpEditGetRect, 0, 0, nullptr), 0);
 
     int window = 0;
-    EXPECT_EQ(dispatch(e, effOpEditOpen, 0, 0, &window), 0);  // the base opens nothing
+    EXPECT_EQ(dispatch(e, effOpEditOpen, 0, 0, &window), 0); // the base opens nothing
     EXPECT_TRUE(editor->isOpen());
     EXPECT_EQ(dispatch(e, effOpEditClose), 0);
     EXPECT_FALSE(editor->isOpen());
@@ -822,7 +789,7 @@ TEST(Editor, OpcodesReachTheEditor)
     ASSERT_NE(rect, nullptr);
     unsigned char bytes[8];
     std::memcpy(bytes, rect, 8);
-    const unsigned char expected[8] = {0, 0, 0, 0, 0x2C, 0x01, 0x90, 0x01};  // 0, 0, 300, 400
+    const unsigned char expected[8] = {0, 0, 0, 0, 0x2C, 0x01, 0x90, 0x01}; // 0, 0, 300, 400
     EXPECT_EQ(0, std::memcmp(bytes, expected, 8));
 
     int window = 0;
@@ -833,8 +800,7 @@ TEST(Editor, OpcodesReachTheEditor)
     EXPECT_EQ(dispatch(e, effOpEditClose), 0);
     EXPECT_FALSE(editor->isOpen());
 
-    struct KeyCase
-    {
+    struct KeyCase {
         VstInt32 index;
         VstIntPtr value;
         float opt;
@@ -852,8 +818,7 @@ TEST(Editor, OpcodesReachTheEditor)
         {'a', 0, 1e10f, 'a', 0, 0, 1},
         {'a', 0, -std::numeric_limits<float>::infinity(), 'a', 0, 0, 1},
     };
-    for (const KeyCase& k : keys)
-    {
+    for (const KeyCase& k : keys) {
         editor->lastKey = {};
         EXPECT_EQ(dispatch(e, effOpEditKeyDown, k.index, k.value, nullptr, k.opt), k.answer);
         EXPECT_EQ(editor->lastKey.character, k.character);
@@ -938,7 +903,7 @@ TEST(HostCalls, CarryTheirArgumentsAndConvertTheAnswers)
     host.answers[hostOpSendEvents] = 1;
     EXPECT_TRUE(effect.sendVstEventsToHost(&events));
 
-    host.answers[hostOpGetVendorVersion] = (VstIntPtr{1} << 32) + 5;  // only the low 32 bits count
+    host.answers[hostOpGetVendorVersion] = (VstIntPtr{1} << 32) + 5; // only the low 32 bits count
     EXPECT_EQ(effect.getHostVendorVersion(), 5);
 
     host.answers[hostOpVendorSpecific] = 0x123456789;
@@ -989,7 +954,7 @@ TEST(HostCalls, WithoutACallbackEveryRequestAnswersItsNeutralValue)
     char text[kVstProductTextLen + 1] = "unchanged";
     EXPECT_FALSE(effect.getHostProductString(text));
     EXPECT_STREQ(text, "unchanged");
-    effect.setParameterAutomated(0, 0.75f);  // still reaches the effect
+    effect.setParameterAutomated(0, 0.75f); // still reaches the effect
     EXPECT_EQ(effect.values[0], 0.75f);
     effect.masterIdle();
     effect.canDoMidiAnswer = 1;
@@ -998,23 +963,19 @@ TEST(HostCalls, WithoutACallbackEveryRequestAnswersItsNeutralValue)
 
 TEST(HostCalls, ResumeAsksForMidiOnlyForInstrumentsAndReceivers)
 {
-    struct Case
-    {
+    struct Case {
         bool synth;
         VstInt32 canDoMidi;
         size_t requests;
     };
-    const Case cases[] = {{false, 1, 1}, {false, 0, 0}, {false, -1, 0}, {false, 2, 0}, {true, 0, 1},
-                          {true, -1, 1}};
-    for (const Case& c : cases)
-    {
+    const Case cases[] = {{false, 1, 1}, {false, 0, 0}, {false, -1, 0}, {false, 2, 0}, {true, 0, 1}, {true, -1, 1}};
+    for (const Case& c : cases) {
         HostedEffect fx;
         fx.effect->isSynth(c.synth);
         fx.effect->canDoMidiAnswer = c.canDoMidi;
         dispatch(fx.record, effOpSuspendResume, 0, 1);
         EXPECT_EQ(fx.host.count(hostOpWantEvents), c.requests) << c.synth << " " << c.canDoMidi;
-        if (c.requests == 1)
-        {
+        if (c.requests == 1) {
             EXPECT_EQ(fx.host.calls.back().value, 1);
         }
     }
@@ -1032,18 +993,15 @@ TEST(Arrangements, AllocateGivesAZeroedBlockOfTheChannelCount)
     ASSERT_NE(arrangement, nullptr);
     EXPECT_EQ(arrangement->numChannels, 2);
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(arrangement);
-    for (size_t i = 0; i < 232; ++i)
-    {
-        if (i < 4 || i >= 8)
-        {
+    for (size_t i = 0; i < 232; ++i) {
+        if (i < 4 || i >= 8) {
             ASSERT_EQ(bytes[i], 0) << i;
         }
     }
 
     // Counts a host could send that no arrangement has: refused, the old block kept.
     VstSpeakerArrangement* const kept = arrangement;
-    for (VstInt32 bad : {-1, 65, INT32_MAX, INT32_MIN})
-    {
+    for (VstInt32 bad : {-1, 65, INT32_MAX, INT32_MIN}) {
         EXPECT_FALSE(effect.allocateArrangement(&arrangement, bad));
         EXPECT_EQ(arrangement, kept);
     }
@@ -1067,8 +1025,7 @@ TEST(Arrangements, MatchCopiesEverySpeakerAndRefusesBadCounts)
     from.type = speakerArrStereo;
     from.numChannels = 2;
     const char* names[] = {"Left", "Right"};
-    for (int i = 0; i < 2; ++i)
-    {
+    for (int i = 0; i < 2; ++i) {
         VstSpeakerProperties& s = from.speakers[i];
         std::strcpy(s.name, names[i]);
         s.type = i + 1;
@@ -1084,8 +1041,7 @@ TEST(Arrangements, MatchCopiesEverySpeakerAndRefusesBadCounts)
     ASSERT_NE(to, nullptr);
     EXPECT_EQ(to->type, speakerArrStereo);
     ASSERT_EQ(to->numChannels, 2);
-    for (int i = 0; i < 2; ++i)
-    {
+    for (int i = 0; i < 2; ++i) {
         const VstSpeakerProperties& s = to->speakers[i];
         EXPECT_STREQ(s.name, names[i]);
         EXPECT_EQ(s.type, i + 1);
@@ -1097,8 +1053,7 @@ TEST(Arrangements, MatchCopiesEverySpeakerAndRefusesBadCounts)
     }
 
     VstSpeakerArrangement* const kept = to;
-    for (VstInt32 bad : {-1, 65, INT32_MIN})
-    {
+    for (VstInt32 bad : {-1, 65, INT32_MIN}) {
         from.numChannels = bad;
         EXPECT_FALSE(effect.matchArrangement(&to, &from));
         EXPECT_EQ(to, kept);

@@ -22,10 +22,8 @@ namespace vst2test {
 
 // Every request the effect sends, answered from a table (0 for opcodes not in it). The host finds
 // itself through the record's user field, as hosts do.
-struct RecordingHost
-{
-    struct Call
-    {
+struct RecordingHost {
+    struct Call {
         VstInt32 opcode;
         VstInt32 index;
         VstIntPtr value;
@@ -37,13 +35,11 @@ struct RecordingHost
     std::map<VstInt32, VstIntPtr> answers;
     int callsWithoutHost = 0;
 
-    static VstIntPtr callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                              void* ptr, float opt)
+    static VstIntPtr callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
     {
         static int orphanCalls = 0;
         RecordingHost* host = effect != nullptr ? static_cast<RecordingHost*>(effect->user) : nullptr;
-        if (host == nullptr)
-        {
+        if (host == nullptr) {
             ++orphanCalls;
             return opcode == hostOpVersion ? 2400 : 0;
         }
@@ -61,8 +57,7 @@ struct RecordingHost
     }
 };
 
-class TestEditor : public AEffEditor
-{
+class TestEditor : public AEffEditor {
 public:
     explicit TestEditor(AudioEffect* effect) : AEffEditor(effect)
     {
@@ -117,15 +112,13 @@ public:
     VstInt32 knobMode = -1;
 };
 
-class TestEffect : public AudioEffectX
-{
+class TestEffect : public AudioEffectX {
 public:
     static constexpr VstInt32 kNumPrograms = 3;
     static constexpr VstInt32 kNumParams = 4;
-    static constexpr uint32_t kChunkMagic = 0x54455354;  // "TEST"
+    static constexpr uint32_t kChunkMagic = 0x54455354; // "TEST"
 
-    struct Chunk
-    {
+    struct Chunk {
         uint32_t magic;
         VstInt32 program;
         float values[kNumParams];
@@ -139,8 +132,7 @@ public:
         programsAreChunks(true);
         for (VstInt32 i = 0; i < kNumParams; ++i)
             values[i] = 0.5f;
-        for (VstInt32 p = 0; p < kNumPrograms; ++p)
-        {
+        for (VstInt32 p = 0; p < kNumPrograms; ++p) {
             char digits[8];
             int2string(p + 1, digits, 7);
             vst_strncpy(programNames[p], "Program ", sizeof(programNames[p]) - 1);
@@ -171,13 +163,11 @@ public:
 
     void processReplacing(float** inputs, float** outputs, VstInt32 frames) override
     {
-        const VstInt32 channels = effectRecord.numOutputs < effectRecord.numInputs
-                                      ? effectRecord.numOutputs
-                                      : effectRecord.numInputs;
+        const VstInt32 channels =
+            effectRecord.numOutputs < effectRecord.numInputs ? effectRecord.numOutputs : effectRecord.numInputs;
         if (inputs == nullptr || outputs == nullptr)
             return;
-        for (VstInt32 c = 0; c < channels; ++c)
-        {
+        for (VstInt32 c = 0; c < channels; ++c) {
             if (inputs[c] == nullptr || outputs[c] == nullptr)
                 continue;
             for (VstInt32 i = 0; i < frames; ++i)
@@ -197,10 +187,7 @@ public:
     {
         vst_strncpy(programNames[currentProgram], name, sizeof(programNames[0]) - 1);
     }
-    void getProgramName(char* name) override
-    {
-        vst_strncpy(name, programNames[currentProgram], kTextBufferSize - 1);
-    }
+    void getProgramName(char* name) override { vst_strncpy(name, programNames[currentProgram], kTextBufferSize - 1); }
     bool getProgramNameIndexed(VstInt32 /*category*/, VstInt32 index, char* text) override
     {
         vst_strncpy(text, programNames[index], kTextBufferSize - 1);
@@ -232,8 +219,8 @@ public:
     }
     bool getParameterProperties(VstInt32 /*index*/, VstParameterProperties* p) override
     {
-        std::memset(p->label, 'L', sizeof(p->label));            // no terminating zero
-        std::memset(p->shortLabel, 'S', sizeof(p->shortLabel));  // no terminating zero
+        std::memset(p->label, 'L', sizeof(p->label));           // no terminating zero
+        std::memset(p->shortLabel, 'S', sizeof(p->shortLabel)); // no terminating zero
         p->flags = kVstParameterCanRamp;
         return true;
     }
@@ -244,15 +231,11 @@ public:
         p->arrangementType = speakerArrStereo;
         return true;
     }
-    bool getOutputProperties(VstInt32 index, VstPinProperties* p) override
-    {
-        return getInputProperties(index, p);
-    }
+    bool getOutputProperties(VstInt32 index, VstPinProperties* p) override { return getInputProperties(index, p); }
 
     bool getEffectName(char* name) override
     {
-        vst_strncpy(name, "A test effect whose name is far longer than thirty-two characters",
-                    kTextBufferSize - 1);
+        vst_strncpy(name, "A test effect whose name is far longer than thirty-two characters", kTextBufferSize - 1);
         return true;
     }
     bool getVendorString(char* text) override
@@ -285,8 +268,7 @@ public:
     {
         // Lists longer than the declared two entries are read through a plain pointer.
         VstEvent* const* list = events->events;
-        for (VstInt32 i = 0; i < events->numEvents; ++i)
-        {
+        for (VstInt32 i = 0; i < events->numEvents; ++i) {
             const VstEvent* event = list[i];
             if (event != nullptr && event->type == kVstMidiType)
                 ++midiEvents;
@@ -297,8 +279,7 @@ public:
     {
         ++setArrangementCalls;
         // Reads every speaker the arrangements claim, as a wrapper mapping them would.
-        for (VstSpeakerArrangement* arrangement : {input, output})
-        {
+        for (VstSpeakerArrangement* arrangement : {input, output}) {
             const VstSpeakerProperties* speakers = arrangement->speakers;
             for (VstInt32 i = 0; i < arrangement->numChannels; ++i)
                 speakerTypes += speakers[i].type;
@@ -323,8 +304,7 @@ public:
         std::memcpy(&in, data, sizeof(in));
         if (in.magic != kChunkMagic || in.program < 0 || in.program >= kNumPrograms)
             return 0;
-        for (float v : in.values)
-        {
+        for (float v : in.values) {
             if (!(v >= 0.f && v <= 1.f))
                 return 0;
         }
@@ -354,6 +334,6 @@ public:
     int bypass = -1;
 };
 
-}  // namespace vst2test
+} // namespace vst2test
 
-#endif  // TARNWICK_TESTS_VST2TESTEFFECT_H
+#endif // TARNWICK_TESTS_VST2TESTEFFECT_H

@@ -90,7 +90,7 @@ protected:
 
     static tresult setup(Instance& inst, double rate, int32 block = 256, int32 sampleSize = kSample32)
     {
-        ProcessSetup s {kRealtime, sampleSize, block, rate};
+        ProcessSetup s{kRealtime, sampleSize, block, rate};
         return inst.processor->setupProcessing(s);
     }
 
@@ -132,10 +132,7 @@ protected:
 
 using TestHost::DirectEffect;
 
-void fillSignal(float* p, int n, int seed)
-{
-    TestHost::fillNoise(p, n, 12345u + static_cast<unsigned int>(seed));
-}
+void fillSignal(float* p, int n, int seed) { TestHost::fillNoise(p, n, 12345u + static_cast<unsigned int>(seed)); }
 
 int firstNonZero(const float* p, int n)
 {
@@ -333,12 +330,12 @@ TEST_F(Vst3Plugin, ParameterListInItsFixedOrder)
         EXPECT_EQ(info.flags, r.flags) << r.title;
         EXPECT_EQ(info.unitId, 0) << r.title;
         EXPECT_NEAR(info.defaultNormalizedValue, r.def, 1e-12) << r.title;
-        String128 text {};
+        String128 text{};
         ASSERT_EQ(inst.controller->getParamStringByValue(r.id, info.defaultNormalizedValue, text), kResultTrue);
         EXPECT_EQ(utf16ToUtf8(text), r.text) << r.title;
     }
     // List texts follow the value; a value outside 0..1 does not leave the list.
-    String128 text {};
+    String128 text{};
     ASSERT_EQ(inst.controller->getParamStringByValue(9, 1.0, text), kResultTrue);
     EXPECT_EQ(utf16ToUtf8(text), "Off");
     for (double v : {-3.0, 7.5, 1e300})
@@ -377,7 +374,7 @@ TEST_F(Vst3Plugin, UnitsFormATreeWithThePresetList)
     EXPECT_EQ(list.programCount, 11);
     EXPECT_EQ(inst.units->getProgramListInfo(1, list), kResultFalse);
 
-    String128 name {};
+    String128 name{};
     ASSERT_EQ(inst.units->getProgramName(kPresetsID, 10, name), kResultOk);
     EXPECT_EQ(utf16ToUtf8(name), "Automate Me");
     ASSERT_EQ(inst.units->getProgramName(kPresetsID, 5, name), kResultOk);
@@ -385,7 +382,7 @@ TEST_F(Vst3Plugin, UnitsFormATreeWithThePresetList)
     for (int32 index : {-1, 11, 1000, std::numeric_limits<int32>::min()})
         EXPECT_EQ(inst.units->getProgramName(kPresetsID, index, name), kResultFalse) << index;
     EXPECT_EQ(inst.units->getProgramName(1, 0, name), kResultFalse);
-    String128 value {};
+    String128 value{};
     EXPECT_EQ(inst.units->getProgramInfo(kPresetsID, 0, "name", value), kResultFalse);
     inst.component->terminate();
 }
@@ -394,7 +391,7 @@ TEST_F(Vst3Plugin, MidiControllerMapping)
 {
     Instance inst = create();
     const std::pair<CtrlNumber, ParamID> table[] = {
-        {kCtrlModWheel, 0x801}, {kCtrlVolume, 0x802},       {kCtrlPan, 0x803},     {kCtrlExpression, 0x804},
+        {kCtrlModWheel, 0x801},     {kCtrlVolume, 0x802},      {kCtrlPan, 0x803},    {kCtrlExpression, 0x804},
         {kCtrlSustainOnOff, 0x805}, {kCtrlAllNotesOff, 0x807}, {kAfterTouch, 0x806}, {kPitchBend, 0x800},
     };
     for (const auto& entry : table) {
@@ -415,7 +412,7 @@ TEST_F(Vst3Plugin, MidiControllerMapping)
 TEST_F(Vst3Plugin, HostileCallsGetNeutralAnswers)
 {
     Instance inst = create();
-    ParameterInfo info {};
+    ParameterInfo info{};
     for (int32 index : {25, -1, 1000, std::numeric_limits<int32>::max(), std::numeric_limits<int32>::min()})
         EXPECT_EQ(inst.controller->getParameterInfo(index, info), kResultFalse) << index;
     EXPECT_EQ(inst.controller->getParamStringByValue(0, 0.5, nullptr), kResultFalse);
@@ -427,7 +424,7 @@ TEST_F(Vst3Plugin, HostileCallsGetNeutralAnswers)
     EXPECT_EQ(inst.component->getState(nullptr), kResultFalse);
     EXPECT_EQ(inst.component->setState(nullptr), kResultFalse);
     EXPECT_EQ(inst.controller->setComponentState(nullptr), kResultFalse);
-    BusInfo bus {};
+    BusInfo bus{};
     for (int32 index : {-1, 1, 64})
         EXPECT_NE(inst.component->getBusInfo(kAudio, kInput, index, bus), kResultOk) << index;
     EXPECT_NE(inst.component->activateBus(kAudio, kOutput, 3, true), kResultOk);
@@ -463,14 +460,9 @@ TEST_F(Vst3Plugin, AudioEqualsTheEffectRunDirectly)
     std::vector<float> refR(256);
     // Block by block: new settings at the start of some blocks, glides across blocks.
     const std::vector<std::vector<std::pair<ParamID, double>>> settings = {
-        {{0, 0.01}, {1, 0.6}, {6, 0.8}},
-        {},
-        {{8, 1.0}, {0, 0.005}, {2, 0.3}, {3, 0.5}},
-        {{4, 0.2}, {5, 0.7}, {7, 1.0}},
-        {},
-        {{9, 1.0}},
-        {{9, 0.0}, {1, 0.95}},
-        {},
+        {{0, 0.01}, {1, 0.6}, {6, 0.8}}, {}, {{8, 1.0}, {0, 0.005}, {2, 0.3}, {3, 0.5}},
+        {{4, 0.2}, {5, 0.7}, {7, 1.0}},  {}, {{9, 1.0}},
+        {{9, 0.0}, {1, 0.95}},           {},
     };
     for (size_t block = 0; block < settings.size(); ++block) {
         changes.clear();
@@ -808,8 +800,8 @@ TEST_F(Vst3Plugin, GetStateDuringAGlideSavesTheTargets)
 TEST_F(Vst3Plugin, BadStreamsChangeNothing)
 {
     Instance inst = create();
-    const std::vector<char> before = makeStream(1, {100.0f, 10.0f, 5000.0f, 1.0f, 2.0f, 0.5f, 20.0f, 0.3f}, 1, 0, 1,
-                                                true, 0.5f, 0.5f);
+    const std::vector<char> before =
+        makeStream(1, {100.0f, 10.0f, 5000.0f, 1.0f, 2.0f, 0.5f, 20.0f, 0.3f}, 1, 0, 1, true, 0.5f, 0.5f);
     ASSERT_EQ(setState(inst, before), kResultOk);
     ASSERT_EQ(state(inst), before);
 
@@ -857,8 +849,8 @@ TEST_F(Vst3Plugin, OlderAndOddStreamsLoad)
     // Values beyond a control's limits are clamped to them; a later version reads like 1.
     std::vector<float> wild = {-5.0f, 250.0f, 1.0f, 99.0f, 0.0f, 2.0f, 100.0f, 3.0f};
     EXPECT_EQ(setState(inst, makeStream(7, wild, 0, 1, 2, true, 4.0f, -9.0f)), kResultOk);
-    EXPECT_EQ(state(inst), makeStream(1, {0.0f, 100.0f, 100.0f, 10.0f, 1.0f, 1.0f, 100.0f, 1.0f}, 0, 1, 1, true, 1.0f,
-                                      -1.0f));
+    EXPECT_EQ(state(inst),
+              makeStream(1, {0.0f, 100.0f, 100.0f, 10.0f, 1.0f, 1.0f, 100.0f, 1.0f}, 0, 1, 1, true, 1.0f, -1.0f));
     inst.component->terminate();
 }
 
@@ -881,7 +873,7 @@ TEST_F(Vst3Plugin, PresetThroughProgramChangeParameter)
     std::vector<float> plain(8);
     for (int i = 0; i < kNumControls; ++i) {
         const float linear = (static_cast<float>(heavy[i]) - static_cast<float>(lo[i])) /
-                             (static_cast<float>(hi[i]) - static_cast<float>(lo[i]));
+            (static_cast<float>(hi[i]) - static_cast<float>(lo[i]));
         EXPECT_FLOAT_EQ(static_cast<float>(inst.controller->getParamNormalized(static_cast<ParamID>(i))), linear) << i;
         if (i < 8)
             plain[static_cast<size_t>(i)] = static_cast<float>(lo[i]) + linear * static_cast<float>(hi[i] - lo[i]);

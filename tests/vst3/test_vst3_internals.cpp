@@ -103,7 +103,7 @@ public:
     {
         checks.push_back({"check", id, int(value), loading ? 1 : 0, 0});
         if (id == 2) { // "Cutoff" (ID 2) pulls control ID 3 along, and names an unknown 99
-            GUI_PARAMETER entry {};
+            GUI_PARAMETER entry{};
             entry.uControlId = 3;
             entry.fActualValue = 5.25f;
             list.append(entry);
@@ -167,7 +167,7 @@ protected:
     }
     void activate(double rate = 44100.0)
     {
-        ProcessSetup setup {kRealtime, kSample32, 256, rate};
+        ProcessSetup setup{kRealtime, kSample32, 256, rate};
         ASSERT_EQ(proc->setupProcessing(setup), kResultOk);
         ASSERT_EQ(proc->setActive(true), kResultOk);
     }
@@ -235,14 +235,15 @@ TEST(Curves, PeakParameterText)
     PeakParameter p(ParameterInfo::kIsReadOnly, 4, STR16("Meter"));
     EXPECT_EQ(p.getNormalized(), 1.0);
     EXPECT_EQ(p.getInfo().defaultNormalizedValue, 0.5);
-    const std::pair<double, const char*> cases[] = {
-        {1.0, "0.000"}, {0.5, "-6.021"}, {0.00011, "-79.172"}, {0.0001, u8"-\u221E"}, {0.0, u8"-\u221E"}, {std::nan(""), u8"-\u221E"}};
+    const std::pair<double, const char*> cases[] = {{1.0, "0.000"},       {0.5, "-6.021"},
+                                                    {0.00011, "-79.172"}, {0.0001, u8"-\u221E"},
+                                                    {0.0, u8"-\u221E"},   {std::nan(""), u8"-\u221E"}};
     for (const auto& c : cases) {
-        String128 text {};
+        String128 text{};
         p.toString(c.first, text);
         EXPECT_EQ(utf16ToUtf8(text), c.second) << c.first;
     }
-    String128 text {};
+    String128 text{};
     p.toString(0.0, text);
     EXPECT_EQ(text[1], 0x221E);
     ParamValue v = 0.3;
@@ -258,11 +259,20 @@ TEST(EnumLists, ItemsAsTheyStand)
         const char* expected; // null: no such item
     };
     const Case cases[] = {
-        {"On,Off", 0, "On"},           {"On,Off", 1, "Off"},          {"On,Off", 2, nullptr},
-        {"On,Off", -1, nullptr},       {"SWITCH_OFF,SWITCH_ON", 0, "OFF"}, {"SWITCH_OFF,SWITCH_ON", 1, "ON"},
-        {"switch_off,x", 0, "switch_off"}, {"a,,c", 1, ""},            {"a,,c", 2, "c"},
-        {"", 0, ""},                   {"", 1, nullptr},              {"a, b", 1, " b"},
-        {",a,", 2, ""},                {"SWITCH_ONX", 0, "SWITCH_ONX"},
+        {"On,Off", 0, "On"},
+        {"On,Off", 1, "Off"},
+        {"On,Off", 2, nullptr},
+        {"On,Off", -1, nullptr},
+        {"SWITCH_OFF,SWITCH_ON", 0, "OFF"},
+        {"SWITCH_OFF,SWITCH_ON", 1, "ON"},
+        {"switch_off,x", 0, "switch_off"},
+        {"a,,c", 1, ""},
+        {"a,,c", 2, "c"},
+        {"", 0, ""},
+        {"", 1, nullptr},
+        {"a, b", 1, " b"},
+        {",a,", 2, ""},
+        {"SWITCH_ONX", 0, "SWITCH_ONX"},
     };
     for (const Case& c : cases) {
         char* item = Processor::getEnumString(c.list, c.index);
@@ -417,14 +427,14 @@ TEST_F(ProcessorWithProbe, SpecialParametersReachTheEffect)
         Call expected;
     };
     const Case cases[] = {
-        {0x800, 0.0, {"bend", 0, -8192, -1000, 0}},  {0x800, 0.5, {"bend", 0, 0, 0, 0}},
-        {0x800, 1.0, {"bend", 0, 8191, 1000, 0}},     {0x800, 0.25, {"bend", 0, -4095, -500, 0}},
-        {0x801, 1.0, {"wheel", 0, 127, 0, 0}},        {0x802, 1.0, {"msg176", 0, 7, 127, 0}},
-        {0x802, 0.5, {"msg176", 0, 7, 63, 0}},        {0x803, 0.999, {"msg176", 0, 10, 126, 0}},
-        {0x804, 0.0, {"msg176", 0, 11, 0, 0}},        {0x805, 0.5, {"msg176", 0, 64, 0, 0}},
-        {0x805, 0.51, {"msg176", 0, 64, 127, 0}},     {0x806, 1.0, {"msg208", 0, 127, 0, 0}},
-        {0x807, 0.0, {"alloff", 0, 0, 0, 0}},         {0x8000, 0.0, {"button", 50, 0, 0, 0}},
-        {0x8001, 1.0, {"button", 51, 0, 0, 0}},       {0x8002, 0.3, {"button", 52, 0, 0, 0}},
+        {0x800, 0.0, {"bend", 0, -8192, -1000, 0}}, {0x800, 0.5, {"bend", 0, 0, 0, 0}},
+        {0x800, 1.0, {"bend", 0, 8191, 1000, 0}},   {0x800, 0.25, {"bend", 0, -4095, -500, 0}},
+        {0x801, 1.0, {"wheel", 0, 127, 0, 0}},      {0x802, 1.0, {"msg176", 0, 7, 127, 0}},
+        {0x802, 0.5, {"msg176", 0, 7, 63, 0}},      {0x803, 0.999, {"msg176", 0, 10, 126, 0}},
+        {0x804, 0.0, {"msg176", 0, 11, 0, 0}},      {0x805, 0.5, {"msg176", 0, 64, 0, 0}},
+        {0x805, 0.51, {"msg176", 0, 64, 127, 0}},   {0x806, 1.0, {"msg208", 0, 127, 0, 0}},
+        {0x807, 0.0, {"alloff", 0, 0, 0, 0}},       {0x8000, 0.0, {"button", 50, 0, 0, 0}},
+        {0x8001, 1.0, {"button", 51, 0, 0, 0}},     {0x8002, 0.3, {"button", 52, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         changes.clear();
@@ -467,7 +477,7 @@ TEST_F(ProcessorWithProbe, SpecialParametersReachTheEffect)
     probe->frames = 0;
     ASSERT_EQ(proc->process(buffers.data()), kResultOk);
     ASSERT_EQ(probe->calls.size(), 1u);
-    EXPECT_EQ(probe->calls[0], (Call {"msg176", 0, 10, 127, 0}));
+    EXPECT_EQ(probe->calls[0], (Call{"msg176", 0, 10, 127, 0}));
 }
 
 TEST_F(ProcessorWithProbe, TransportFollowsTheFrames)
@@ -588,7 +598,7 @@ TEST(BlockProcessing, LongBlocksReachTheEffectInSlicesAsOne)
     proc->m_bWantSidechain = true;
     proc->addAudioInput(STR16("AuxInput"), SpeakerArr::kStereo, kAux, BusInfo::kDefaultActive);
     ASSERT_EQ(proc->activateBus(kAudio, kInput, 1, true), kResultTrue);
-    ProcessSetup setup {kRealtime, kSample32, 256, 44100.0};
+    ProcessSetup setup{kRealtime, kSample32, 256, 44100.0};
     ASSERT_EQ(proc->setupProcessing(setup), kResultOk);
     ASSERT_EQ(proc->setActive(true), kResultOk);
 
@@ -628,7 +638,7 @@ TEST(BlockProcessing, LongBlocksReachTheEffectInSlicesAsOne)
             eventFrames.push_back(c.frame);
     }
     EXPECT_EQ(eventFrames, std::vector<int>(std::begin(offsets), std::end(offsets)));
-    EXPECT_EQ(sideStarts, (std::vector<int> {0, 8192, 16384}));
+    EXPECT_EQ(sideStarts, (std::vector<int>{0, 8192, 16384}));
 
     // The same automation read by a queue over the whole block at once.
     CVSTParamUpdateQueue whole;

@@ -49,15 +49,14 @@ int startManyThenUnload()
     TestHost::CVst3Module module;
     if (!module.load(TARNWICK_BUNDLE))
         return 2;
-    std::atomic<int> waiting {kThreads};
-    std::atomic<int> failures {0};
+    std::atomic<int> waiting{kThreads};
+    std::atomic<int> failures{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&] {
             TestHost::CHostContext host;
             waiting.fetch_sub(1);
-            while (waiting.load() > 0) {
-            }
+            while (waiting.load() > 0) {}
             IPtr<IComponent> component = module.create<IComponent>(kClassId);
             if (!component || component->initialize(&host) != kResultOk) {
                 failures.fetch_add(1);
@@ -94,7 +93,7 @@ void limitAddressSpace(rlim_t extra)
     volatile char stack[1 << 20];
     for (std::size_t i = 0; i < sizeof(stack); i += 1024)
         stack[i] = 1;
-    rlimit limit {};
+    rlimit limit{};
     getrlimit(RLIMIT_AS, &limit);
     limit.rlim_cur = addressSpaceInUse() + extra;
     setrlimit(RLIMIT_AS, &limit);
@@ -102,7 +101,7 @@ void limitAddressSpace(rlim_t extra)
 
 void liftAddressSpaceLimit()
 {
-    rlimit limit {};
+    rlimit limit{};
     getrlimit(RLIMIT_AS, &limit);
     limit.rlim_cur = limit.rlim_max;
     setrlimit(RLIMIT_AS, &limit);
@@ -153,7 +152,7 @@ int hugeAnnouncedBlockUnderAMemoryLimit()
     FUnknownPtr<IAudioProcessor> processor(component);
     TestHost::CProcessBuffers buffers({2}, {2}, 512);
     limitAddressSpace(rlim_t(256) << 20);
-    ProcessSetup setup {kRealtime, kSample32, 0x7FFFFFFF, 48000.0};
+    ProcessSetup setup{kRealtime, kSample32, 0x7FFFFFFF, 48000.0};
     if (processor->setupProcessing(setup) != kResultOk || component->setActive(true) != kResultOk)
         return 4;
     if (processor->process(buffers.data()) != kResultOk)
@@ -181,12 +180,12 @@ int everyCallAnswersWithoutMemory()
     if (used->getState(saved) != kResultOk)
         return 4;
     IPtr<MemoryStream> out = streamWithRoom();
-    String128 text {};
+    String128 text{};
     ParamValue value = 0.0;
-    ProcessSetup setup {kRealtime, kSample32, 512, 48000.0};
+    ProcessSetup setup{kRealtime, kSample32, 512, 48000.0};
     void* obj = nullptr;
     IPtr<IPlugView> view = owned(controller->createView("editor")); // null in a build without one
-    ViewRect size {0, 0, 400, 300};
+    ViewRect size{0, 0, 400, 300};
     CMemoryHog hog;
 
     limitAddressSpace(0);

@@ -29,8 +29,13 @@ std::vector<char> makeState(int k)
     };
     const uint64 version = 1;
     put(&version, 8);
-    const float values[8] = {static_cast<float>(10 * (k % 200)), static_cast<float>(k % 90), 100.0f + 37.0f * (k % 400),
-                             0.5f + 0.25f * (k % 30), 1.0f + (k % 19), 0.01f * (k % 100), static_cast<float>(k % 101),
+    const float values[8] = {static_cast<float>(10 * (k % 200)),
+                             static_cast<float>(k % 90),
+                             100.0f + 37.0f * (k % 400),
+                             0.5f + 0.25f * (k % 30),
+                             1.0f + (k % 19),
+                             0.01f * (k % 100),
+                             static_cast<float>(k % 101),
                              0.01f * (k % 100)};
     for (float f : values)
         put(&f, 4);
@@ -70,14 +75,14 @@ TEST(Threads, UiLoadsStatesAndPresetsWhileAudioRuns)
     TestHost::CHostContext host;
     IPtr<Processor> proc(new Processor(), false);
     ASSERT_EQ(proc->initialize(&host), kResultOk);
-    ProcessSetup setup {kRealtime, kSample32, 64, 44100.0};
+    ProcessSetup setup{kRealtime, kSample32, 64, 44100.0};
     ASSERT_EQ(proc->setupProcessing(setup), kResultOk);
     ASSERT_EQ(proc->setActive(true), kResultOk);
 
-    std::atomic<bool> stop {false};
-    std::atomic<bool> automate {false};
-    std::atomic<long> blocks {0};
-    std::atomic<long> nonFinite {0};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> automate{false};
+    std::atomic<long> blocks{0};
+    std::atomic<long> nonFinite{0};
     std::thread audio([&] {
         TestHost::CProcessBuffers buffers({2}, {2}, 64);
         TestHost::CParameterChanges changes;

@@ -6,9 +6,9 @@
 
 namespace jucehost {
 
-int runScan (const COptions& options);
-int runParams (const COptions& options);
-int runRender (const COptions& options);
-int runState (const COptions& options);
+int runScan(const COptions& options);
+int runParams(const COptions& options);
+int runRender(const COptions& options);
+int runState(const COptions& options);
 
 } // namespace jucehost

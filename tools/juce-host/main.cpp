@@ -103,100 +103,90 @@ namespace {
 
 constexpr const char* kToolName = "tarnwick-juce-host";
 
-int runCommand (const COptions& options)
+int runCommand(const COptions& options)
 {
-	// Makes this thread JUCE's message thread, which VST 3 hosting expects for everything but
-	// processing. Plug-in instances live inside the command and are gone before it shuts down.
-	juce::ScopedJuceInitialiser_GUI juceRuntime;
-	if (options.m_sCommand == "scan")
-		return runScan (options);
-	if (options.m_sCommand == "params")
-		return runParams (options);
-	if (options.m_sCommand == "render")
-		return runRender (options);
-	return runState (options);
+    // Makes this thread JUCE's message thread, which VST 3 hosting expects for everything but
+    // processing. Plug-in instances live inside the command and are gone before it shuts down.
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    if (options.m_sCommand == "scan")
+        return runScan(options);
+    if (options.m_sCommand == "params")
+        return runParams(options);
+    if (options.m_sCommand == "render")
+        return runRender(options);
+    return runState(options);
 }
 
 //---------------------------------------------------------------------------------------------
 // Crashes
 
-void reportCrash (int nSignal)
+void reportCrash(int nSignal)
 {
-	// Only async-signal-safe calls here.
-	char text[96] = "tarnwick-juce-host: error: crashed with signal ";
-	size_t uLength = std::strlen (text);
-	char digits[4];
-	int nDigits = 0;
-	for (int n = nSignal; n > 0 && nDigits < 3; n /= 10)
-		digits[nDigits++] = static_cast<char> ('0' + n % 10);
-	while (nDigits > 0)
-		text[uLength++] = digits[--nDigits];
-	text[uLength++] = '\n';
-	ssize_t nWritten = write (STDERR_FILENO, text, uLength);
-	(void) nWritten;
-	// The handler was installed with SA_RESETHAND: raising again ends the process with the
-	// signal's own status, so callers still see that it crashed.
-	raise (nSignal);
+    // Only async-signal-safe calls here.
+    char text[96] = "tarnwick-juce-host: error: crashed with signal ";
+    size_t uLength = std::strlen(text);
+    char digits[4];
+    int nDigits = 0;
+    for (int n = nSignal; n > 0 && nDigits < 3; n /= 10)
+        digits[nDigits++] = static_cast<char>('0' + n % 10);
+    while (nDigits > 0)
+        text[uLength++] = digits[--nDigits];
+    text[uLength++] = '\n';
+    ssize_t nWritten = write(STDERR_FILENO, text, uLength);
+    (void)nWritten;
+    // The handler was installed with SA_RESETHAND: raising again ends the process with the
+    // signal's own status, so callers still see that it crashed.
+    raise(nSignal);
 }
 
 // A crash (most likely inside the plug-in) says so on stderr before the process ends with the
 // signal. Signals that already have a handler (a sanitizer's) keep it.
-void installCrashReports ()
+void installCrashReports()
 {
-	for (int nSignal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-	{
-		struct sigaction current {};
-		if (sigaction (nSignal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
-			continue;
-		struct sigaction action {};
-		action.sa_handler = reportCrash;
-		sigemptyset (&action.sa_mask);
-		action.sa_flags = SA_RESETHAND | SA_NODEFER;
-		sigaction (nSignal, &action, nullptr);
-	}
+    for (int nSignal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+        struct sigaction current {};
+        if (sigaction(nSignal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = reportCrash;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND | SA_NODEFER;
+        sigaction(nSignal, &action, nullptr);
+    }
 }
 
 } // namespace
 
-int main (int argc, char** argv)
+int main(int argc, char** argv)
 {
-	installCrashReports ();
-	const std::vector<std::string> args (argv + 1, argv + argc);
-	int nExitCode = kExitOk;
-	try
-	{
-		const COptions options = parseArguments (args);
-		if (options.m_sCommand == "help")
-		{
-			std::fputs (kUsage, stdout);
-			return kExitOk;
-		}
-		nExitCode = runCommand (options);
-	}
-	catch (const CFailure& failure)
-	{
-		std::fflush (stdout);
-		std::fprintf (stderr, "%s: error: %s\n", kToolName, failure.m_sMessage.c_str ());
-		if (failure.m_nExitCode == kExitUsage)
-			std::fputs (kUsage, stderr);
-		return failure.m_nExitCode;
-	}
-	catch (const std::exception& e)
-	{
-		std::fflush (stdout);
-		std::fprintf (stderr, "%s: error: the plug-in threw an exception: %s\n", kToolName, e.what ());
-		return kExitPlugIn;
-	}
-	catch (...)
-	{
-		std::fflush (stdout);
-		std::fprintf (stderr, "%s: error: the plug-in threw an exception\n", kToolName);
-		return kExitPlugIn;
-	}
-	if (std::fflush (stdout) != 0)
-	{
-		std::fprintf (stderr, "%s: error: cannot write the results\n", kToolName);
-		return kExitFile;
-	}
-	return nExitCode;
+    installCrashReports();
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    int nExitCode = kExitOk;
+    try {
+        const COptions options = parseArguments(args);
+        if (options.m_sCommand == "help") {
+            std::fputs(kUsage, stdout);
+            return kExitOk;
+        }
+        nExitCode = runCommand(options);
+    } catch (const CFailure& failure) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: error: %s\n", kToolName, failure.m_sMessage.c_str());
+        if (failure.m_nExitCode == kExitUsage)
+            std::fputs(kUsage, stderr);
+        return failure.m_nExitCode;
+    } catch (const std::exception& e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: error: the plug-in threw an exception: %s\n", kToolName, e.what());
+        return kExitPlugIn;
+    } catch (...) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: error: the plug-in threw an exception\n", kToolName);
+        return kExitPlugIn;
+    }
+    if (std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "%s: error: cannot write the results\n", kToolName);
+        return kExitFile;
+    }
+    return nExitCode;
 }

@@ -8,13 +8,13 @@
 namespace jucehost {
 
 // Text from the plug-in with backslash, tab, newline and carriage return escaped.
-std::string escaped (const juce::String& text);
+std::string escaped(const juce::String& text);
 // printf's %.9g: enough to give a float back exactly.
-std::string number (double value);
+std::string number(double value);
 // 0x and eight lowercase hex digits.
-std::string hex32 (int value);
-const char* yesNo (bool b);
+std::string hex32(int value);
+const char* yesNo(bool b);
 // A "<key>: <value>" line.
-void printKey (const char* key, const std::string& value);
+void printKey(const char* key, const std::string& value);
 
 } // namespace jucehost

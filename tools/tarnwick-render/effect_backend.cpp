@@ -101,7 +101,4 @@ private:
 
 } // namespace
 
-std::unique_ptr<RenderBackend> makeEffectBackend()
-{
-    return std::make_unique<CEffectBackend>();
-}
+std::unique_ptr<RenderBackend> makeEffectBackend() { return std::make_unique<CEffectBackend>(); }

@@ -56,8 +56,8 @@ std::unique_ptr<RenderBackend> makeBackend(const RenderOptions& options, std::st
 #ifdef TARNWICK_RENDER_VST2
     if (options.via == "vst2") {
         const std::string file = options.pluginPath.empty()
-                                     ? findPlugin(TARNWICK_BUILD_VST2, {"/.vst/Tarnwick/Tarnwick.so", "/.vst/Tarnwick.so"}, false)
-                                     : options.pluginPath;
+            ? findPlugin(TARNWICK_BUILD_VST2, {"/.vst/Tarnwick/Tarnwick.so", "/.vst/Tarnwick.so"}, false)
+            : options.pluginPath;
         if (file.empty()) {
             sError = "no Tarnwick.so (VST 2.4) found: give one with --plugin";
             return nullptr;
@@ -68,8 +68,8 @@ std::unique_ptr<RenderBackend> makeBackend(const RenderOptions& options, std::st
 #ifdef TARNWICK_RENDER_VST3
     if (options.via.empty() || options.via == "vst3") {
         const std::string bundle = options.pluginPath.empty()
-                                       ? findPlugin(TARNWICK_BUILD_BUNDLE, {"/.vst3/Tarnwick.vst3"}, true)
-                                       : options.pluginPath;
+            ? findPlugin(TARNWICK_BUILD_BUNDLE, {"/.vst3/Tarnwick.vst3"}, true)
+            : options.pluginPath;
         if (!bundle.empty())
             return makeVst3Backend(bundle, sError);
         if (options.via == "vst3") {

@@ -24,11 +24,7 @@ CVst2Backend* gBackend = nullptr; // the host callback's way back; one backend p
 
 class CVst2Backend final : public RenderBackend {
 public:
-    explicit CVst2Backend(std::string file)
-    : m_sFile(std::move(file))
-    {
-        gBackend = this;
-    }
+    explicit CVst2Backend(std::string file) : m_sFile(std::move(file)) { gBackend = this; }
 
     ~CVst2Backend() override
     {
@@ -172,16 +168,13 @@ private:
     static VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float)
     {
         switch (opcode) {
-        case hostOpVersion:
-            return 2400;
-        case hostOpGetTimeInfo:
-            return gBackend ? reinterpret_cast<VstIntPtr>(&gBackend->m_TimeInfo) : 0;
+        case hostOpVersion: return 2400;
+        case hostOpGetTimeInfo: return gBackend ? reinterpret_cast<VstIntPtr>(&gBackend->m_TimeInfo) : 0;
         case hostOpGetProductString:
             if (ptr)
                 vst_strncpy(static_cast<char*>(ptr), "tarnwick-render", kVstProductTextLen);
             return 1;
-        default:
-            return 0;
+        default: return 0;
         }
     }
 
@@ -191,7 +184,7 @@ private:
     AEffect* m_pEffect = nullptr;
     std::vector<RenderControl> m_Controls;
     std::vector<VstInt32> m_ParameterIndex;
-    VstTimeInfo m_TimeInfo {};
+    VstTimeInfo m_TimeInfo{};
 };
 
 } // namespace

@@ -34,10 +34,7 @@ bool isEffectControl(const ParameterInfo& info)
 
 class CVst3Backend final : public RenderBackend {
 public:
-    explicit CVst3Backend(std::string bundle)
-    : m_sBundle(std::move(bundle))
-    {
-    }
+    explicit CVst3Backend(std::string bundle) : m_sBundle(std::move(bundle)) {}
 
     ~CVst3Backend() override
     {
@@ -110,7 +107,7 @@ public:
             control.fHigh = static_cast<float>(m_pController->normalizedParamToPlain(info.id, 1.0));
             if (info.flags & ParameterInfo::kIsList) {
                 for (int32 k = 0; k <= info.stepCount; ++k) {
-                    String128 text {};
+                    String128 text{};
                     m_pController->getParamStringByValue(info.id, static_cast<double>(k) / info.stepCount, text);
                     control.entries.push_back(utf16ToUtf8(text, str16BufferSize(text)));
                 }
@@ -126,7 +123,7 @@ public:
         if (!m_bHasPresets)
             return names;
         for (int32 k = 0; k <= m_PresetParam.stepCount; ++k) {
-            String128 text {};
+            String128 text{};
             const double v = m_PresetParam.stepCount > 0 ? static_cast<double>(k) / m_PresetParam.stepCount : 0.0;
             m_pController->getParamStringByValue(m_PresetParam.id, v, text);
             names.push_back(utf16ToUtf8(text, str16BufferSize(text)));
@@ -155,7 +152,7 @@ public:
             return false;
         m_pComponent->activateBus(kAudio, kInput, 0, true);
         m_pComponent->activateBus(kAudio, kOutput, 0, true);
-        ProcessSetup setup {kOffline, kSample32, nMaxBlock, static_cast<double>(nSampleRate)};
+        ProcessSetup setup{kOffline, kSample32, nMaxBlock, static_cast<double>(nSampleRate)};
         if (m_pProcessor->setupProcessing(setup) != kResultOk)
             return false;
         if (m_pComponent->setActive(true) != kResultOk)
@@ -163,7 +160,8 @@ public:
         m_bActive = true;
         m_pProcessor->setProcessing(true);
         // Stereo in and out, with the host's transport (120 BPM, 4/4) advanced by each block.
-        m_Buffers = std::make_unique<TestHost::CProcessBuffers>(std::vector<int32> {2}, std::vector<int32> {2}, nMaxBlock);
+        m_Buffers =
+            std::make_unique<TestHost::CProcessBuffers>(std::vector<int32>{2}, std::vector<int32>{2}, nMaxBlock);
         ProcessData& data = m_Buffers->data();
         data.processMode = kOffline;
         data.inputParameterChanges = &m_Changes;
@@ -206,11 +204,11 @@ private:
     IAudioProcessor* m_pProcessor = nullptr;
     IEditController* m_pController = nullptr;
     bool m_bActive = false;
-    TestHost::CHostContext m_Host {"tarnwick-render"};
+    TestHost::CHostContext m_Host{"tarnwick-render"};
     TestHost::CParameterChanges m_Changes;
     std::unique_ptr<TestHost::CProcessBuffers> m_Buffers;
     std::vector<ParameterInfo> m_Controls;
-    ParameterInfo m_PresetParam {};
+    ParameterInfo m_PresetParam{};
     bool m_bHasPresets = false;
 };
 

@@ -39,10 +39,7 @@ bool readAudioFile(const std::string& path, DecodedAudio& audio, std::string& sE
     return true;
 }
 
-FloatWavWriter::~FloatWavWriter()
-{
-    discard();
-}
+FloatWavWriter::~FloatWavWriter() { discard(); }
 
 uint64_t FloatWavWriter::maxFrames(int nChannels)
 {
@@ -133,5 +130,5 @@ bool writeStereoWav(const std::string& path, const StereoBuffer& buffer, int nSa
     FloatWavWriter writer;
     const float* channels[2] = {buffer.left.data(), buffer.right.data()};
     return writer.open(path, nSampleRate, 2, sError) && writer.write(channels, buffer.frames(), sError) &&
-           writer.finish(sError);
+        writer.finish(sError);
 }

@@ -30,14 +30,15 @@ int fail(const std::string& message)
 bool choosePreset(IEditController* controller, const std::string& name)
 {
     for (int32 i = 0; i < controller->getParameterCount(); ++i) {
-        ParameterInfo info {};
+        ParameterInfo info{};
         if (controller->getParameterInfo(i, info) != kResultOk || !(info.flags & ParameterInfo::kIsProgramChange) ||
             info.stepCount <= 0)
             continue;
         for (int32 step = 0; step <= info.stepCount; ++step) {
             const ParamValue value = static_cast<double>(step) / info.stepCount;
-            String128 text {};
-            if (controller->getParamStringByValue(info.id, value, text) == kResultOk && utf16ToUtf8(text, str16BufferSize(text)) == name) {
+            String128 text{};
+            if (controller->getParamStringByValue(info.id, value, text) == kResultOk &&
+                utf16ToUtf8(text, str16BufferSize(text)) == name) {
                 controller->setParamNormalized(info.id, value);
                 return true;
             }
@@ -61,7 +62,8 @@ int main(int argc, char** argv)
         if ((arg == "--plugin" || arg == "--out" || arg == "--preset") && i + 1 < argc) {
             (arg == "--plugin" ? bundle : arg == "--out" ? out : preset) = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: tarnwick-screenshot [--plugin <bundle.vst3>] [--preset <name>] --out <file.png>\n");
+            std::fprintf(stderr,
+                         "usage: tarnwick-screenshot [--plugin <bundle.vst3>] [--preset <name>] --out <file.png>\n");
             return 2;
         }
     }

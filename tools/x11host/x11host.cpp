@@ -14,9 +14,9 @@ namespace {
 
 uint64_t nowMs()
 {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count());
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 } // namespace
@@ -157,10 +157,7 @@ void CHostWindow::destroy()
     m_Window = 0;
 }
 
-void* CHostWindow::parent() const
-{
-    return reinterpret_cast<void*>(m_Window);
-}
+void* CHostWindow::parent() const { return reinterpret_cast<void*>(m_Window); }
 
 namespace {
 
@@ -187,7 +184,7 @@ Window viewableChild(Display* d, Window parent)
     if (!w)
         return 0;
     XSync(d, False);
-    XWindowAttributes attributes {};
+    XWindowAttributes attributes{};
     if (!XGetWindowAttributes(d, w, &attributes) || attributes.map_state != IsViewable)
         return 0;
     return w;
@@ -195,15 +192,9 @@ Window viewableChild(Display* d, Window parent)
 
 } // namespace
 
-unsigned long CHostWindow::child() const
-{
-    return children(m_pDisplay, m_Window).second;
-}
+unsigned long CHostWindow::child() const { return children(m_pDisplay, m_Window).second; }
 
-unsigned int CHostWindow::childCount() const
-{
-    return children(m_pDisplay, m_Window).first;
-}
+unsigned int CHostWindow::childCount() const { return children(m_pDisplay, m_Window).first; }
 
 std::vector<uint32_t> CHostWindow::grab(int width, int height) const
 {
@@ -211,8 +202,8 @@ std::vector<uint32_t> CHostWindow::grab(int width, int height) const
     const unsigned long w = viewableChild(m_pDisplay, m_Window);
     if (!w)
         return pixels;
-    XImage* image = XGetImage(m_pDisplay, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(m_pDisplay, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image)
         return pixels;
     pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
@@ -241,7 +232,7 @@ void sendMouse(Display* d, Window w, int type, int x, int y, unsigned int state,
 {
     if (!d || !w)
         return;
-    XEvent e {};
+    XEvent e{};
     e.type = type;
     long mask;
     if (type == MotionNotify) {
@@ -270,10 +261,7 @@ void CHostWindow::press(int x, int y, unsigned int modifiers) const
     sendMouse(m_pDisplay, child(), ButtonPress, x, y, modifiers, Button1);
 }
 
-void CHostWindow::drag(int x, int y) const
-{
-    sendMouse(m_pDisplay, child(), MotionNotify, x, y, Button1Mask, 0);
-}
+void CHostWindow::drag(int x, int y) const { sendMouse(m_pDisplay, child(), MotionNotify, x, y, Button1Mask, 0); }
 
 void CHostWindow::release(int x, int y) const
 {
@@ -303,7 +291,7 @@ void CHostWindow::key(unsigned long keysym, unsigned int modifiers) const
     const Window target = focusWindow();
     if (target == None || target == PointerRoot)
         return;
-    XEvent e {};
+    XEvent e{};
     e.xkey.display = m_pDisplay;
     e.xkey.window = target;
     e.xkey.root = DefaultRootWindow(m_pDisplay);
@@ -344,10 +332,7 @@ CHostErrorHandler::CHostErrorHandler()
     gPreviousHandler = XSetErrorHandler(&recordHostError);
 }
 
-CHostErrorHandler::~CHostErrorHandler()
-{
-    XSetErrorHandler(gPreviousHandler);
-}
+CHostErrorHandler::~CHostErrorHandler() { XSetErrorHandler(gPreviousHandler); }
 
 bool CHostErrorHandler::installed() const
 {
@@ -356,10 +341,7 @@ bool CHostErrorHandler::installed() const
     return current == &recordHostError;
 }
 
-const std::vector<Display*>& CHostErrorHandler::errors() const
-{
-    return gHostErrors;
-}
+const std::vector<Display*>& CHostErrorHandler::errors() const { return gHostErrors; }
 
 // ---------------------------------------------------------------------------------------------
 

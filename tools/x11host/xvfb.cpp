@@ -20,10 +20,7 @@ constexpr auto kStartLimit = std::chrono::seconds(60);
 
 } // namespace
 
-CXvfb::~CXvfb()
-{
-    stop();
-}
+CXvfb::~CXvfb() { stop(); }
 
 void CXvfb::stop()
 {
@@ -79,7 +76,7 @@ bool CXvfb::start(const std::string& xvfbPath)
     const auto end = std::chrono::steady_clock::now() + kStartLimit;
     bool bDone = false;
     while (!bDone && std::chrono::steady_clock::now() < end) {
-        pollfd p {fds[0], POLLIN, 0};
+        pollfd p{fds[0], POLLIN, 0};
         const int n = poll(&p, 1, 100);
         if (n < 0 && errno != EINTR)
             break;

@@ -18,7 +18,7 @@ static_assert(sizeof(void*) == 8, "the VST 2.4 records are laid out for 64-bit p
 typedef int16_t VstInt16;
 typedef int32_t VstInt32;
 typedef int64_t VstInt64;
-typedef int64_t VstIntPtr;  // pointer-sized integer that may carry a pointer
+typedef int64_t VstIntPtr; // pointer-sized integer that may carry a pointer
 
 static_assert(sizeof(VstIntPtr) == sizeof(void*), "VstIntPtr must hold a pointer");
 
@@ -28,14 +28,12 @@ static_assert(sizeof(VstIntPtr) == sizeof(void*), "VstIntPtr must hold a pointer
 struct AEffect;
 
 // The effect's dispatcher (called by the host) and the host callback (called by the effect).
-typedef VstIntPtr (*AEffectDispatcherProc)(AEffect* effect, VstInt32 opcode, VstInt32 index,
-                                           VstIntPtr value, void* ptr, float opt);
-typedef VstIntPtr (*HostCallback)(AEffect* effect, VstInt32 opcode, VstInt32 index,
-                                  VstIntPtr value, void* ptr, float opt);
-typedef void (*AEffectProcessProc)(AEffect* effect, float** inputs, float** outputs,
-                                   VstInt32 sampleFrames);
-typedef void (*AEffectProcessDoubleProc)(AEffect* effect, double** inputs, double** outputs,
-                                         VstInt32 sampleFrames);
+typedef VstIntPtr (*AEffectDispatcherProc)(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                           float opt);
+typedef VstIntPtr (*HostCallback)(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                  float opt);
+typedef void (*AEffectProcessProc)(AEffect* effect, float** inputs, float** outputs, VstInt32 sampleFrames);
+typedef void (*AEffectProcessDoubleProc)(AEffect* effect, double** inputs, double** outputs, VstInt32 sampleFrames);
 typedef void (*AEffectSetParameterProc)(AEffect* effect, VstInt32 index, float value);
 typedef float (*AEffectGetParameterProc)(AEffect* effect, VstInt32 index);
 
@@ -50,9 +48,9 @@ constexpr VstInt32 VstFourCC(char a, char b, char c, char d)
                                  static_cast<uint32_t>(static_cast<unsigned char>(d)));
 }
 
-constexpr VstInt32 kEffectMagic = VstFourCC('V', 's', 't', 'P');       // 0x56737450
-constexpr VstInt32 kDefaultUniqueID = VstFourCC('N', 'o', 'E', 'f');   // 0x4E6F4566
-constexpr VstInt32 kIdentifyAnswer = VstFourCC('N', 'v', 'E', 'f');    // 0x4E764566
+constexpr VstInt32 kEffectMagic = VstFourCC('V', 's', 't', 'P');     // 0x56737450
+constexpr VstInt32 kDefaultUniqueID = VstFourCC('N', 'o', 'E', 'f'); // 0x4E6F4566
+constexpr VstInt32 kIdentifyAnswer = VstFourCC('N', 'v', 'E', 'f');  // 0x4E764566
 static_assert(kEffectMagic == 0x56737450, "magic");
 static_assert(kDefaultUniqueID == 0x4E6F4566, "default unique id");
 static_assert(kIdentifyAnswer == 0x4E764566, "identify answer");
@@ -61,46 +59,44 @@ static_assert(kIdentifyAnswer == 0x4E764566, "identify answer");
 // Text limits: characters hosts size their buffers by, not counting the terminating zero.
 // A host buffer for one of these texts holds limit + 1 characters.
 //------------------------------------------------------------------------------------------------
-enum VstTextLimits
-{
-    kVstParamTextLen = 8,     // parameter labels and display texts
-    kVstParamNameLen = 8,     // parameter names; longer names go through the parameter
-                              // properties' label (kVstRecordNameSize)
-    kVstProgramNameLen = 24,  // program names
-    kVstEffectNameLen = 32,   // the effect's name
-    kVstVendorTextLen = 64,   // vendor string, also the host's vendor string
-    kVstProductTextLen = 64,  // product string, also the host's product string and shell names
+enum VstTextLimits {
+    kVstParamTextLen = 8,    // parameter labels and display texts
+    kVstParamNameLen = 8,    // parameter names; longer names go through the parameter
+                             // properties' label (kVstRecordNameSize)
+    kVstProgramNameLen = 24, // program names
+    kVstEffectNameLen = 32,  // the effect's name
+    kVstVendorTextLen = 64,  // vendor string, also the host's vendor string
+    kVstProductTextLen = 64, // product string, also the host's product string and shell names
 
     // Text fields inside records have a fixed size that includes the terminating zero.
-    kVstRecordNameSize = 64,  // names and labels in the larger records
-    kVstShortLabelSize = 8    // short label of VstParameterProperties
+    kVstRecordNameSize = 64, // names and labels in the larger records
+    kVstShortLabelSize = 8   // short label of VstParameterProperties
 };
 
 //------------------------------------------------------------------------------------------------
 // The effect record
 //------------------------------------------------------------------------------------------------
-struct AEffect
-{
-    VstInt32 magic;                                   // kEffectMagic
-    VstInt32 alignPad1;                               // zero
+struct AEffect {
+    VstInt32 magic;     // kEffectMagic
+    VstInt32 alignPad1; // zero
     AEffectDispatcherProc dispatcher;
-    AEffectProcessProc processDeprecated;             // accumulating process (deprecated)
+    AEffectProcessProc processDeprecated; // accumulating process (deprecated)
     AEffectSetParameterProc setParameter;
     AEffectGetParameterProc getParameter;
     VstInt32 numPrograms;
     VstInt32 numParams;
     VstInt32 numInputs;
     VstInt32 numOutputs;
-    VstInt32 flags;                                   // VstAEffectFlags
-    VstInt32 alignPad2;                               // zero
+    VstInt32 flags;     // VstAEffectFlags
+    VstInt32 alignPad2; // zero
     VstIntPtr reserved1;
     VstIntPtr reserved2;
-    VstInt32 initialDelay;                            // latency in samples
-    VstInt32 realtimeQualities;                       // deprecated
-    VstInt32 offlineQualities;                        // deprecated
-    float ioRatio;                                    // output samples per input sample
-    void* object;                                     // the AudioEffect that owns the record
-    void* user;                                       // the host's own; the effect leaves it alone
+    VstInt32 initialDelay;      // latency in samples
+    VstInt32 realtimeQualities; // deprecated
+    VstInt32 offlineQualities;  // deprecated
+    float ioRatio;              // output samples per input sample
+    void* object;               // the AudioEffect that owns the record
+    void* user;                 // the host's own; the effect leaves it alone
     VstInt32 uniqueID;
     VstInt32 version;
     AEffectProcessProc processReplacing;
@@ -136,34 +132,28 @@ static_assert(offsetof(AEffect, processDoubleReplacing) == 128, "AEffect layout"
 static_assert(offsetof(AEffect, future) == 136, "AEffect layout");
 
 // Bits of AEffect::flags.
-enum VstAEffectFlags
-{
+enum VstAEffectFlags {
     flagHasEditor = 1 << 0,
-    flagHasClip = 1 << 1,             // deprecated
-    flagHasVu = 1 << 2,               // deprecated
-    flagCanMono = 1 << 3,             // deprecated
+    flagHasClip = 1 << 1, // deprecated
+    flagHasVu = 1 << 2,   // deprecated
+    flagCanMono = 1 << 3, // deprecated
     flagCanReplacing = 1 << 4,
     flagProgramChunks = 1 << 5,
     flagIsSynth = 1 << 8,
     flagNoTail = 1 << 9,
-    flagAsyncOperation = 1 << 10,     // deprecated
-    flagExternalBuffer = 1 << 11,     // deprecated
+    flagAsyncOperation = 1 << 10, // deprecated
+    flagExternalBuffer = 1 << 11, // deprecated
     flagCanDoubleReplacing = 1 << 12
 };
 
 // Answers of AudioEffectX::getPlugCategory. Hosts know further values that this code never sends.
-enum VstPlugCategory
-{
-    plugCategoryUnknown = 0,
-    plugCategorySynth = 2
-};
+enum VstPlugCategory { plugCategoryUnknown = 0, plugCategorySynth = 2 };
 
 //------------------------------------------------------------------------------------------------
 // Dispatcher opcodes (the host's requests to the effect). The numbers not named here are
 // deprecated requests, answered with 0, and so is every number above effOpGetNumMidiOutputChannels.
 //------------------------------------------------------------------------------------------------
-enum AEffectOpcodes
-{
+enum AEffectOpcodes {
     effOpOpen = 0,
     effOpClose = 1,
     effOpSetProgram = 2,
@@ -231,29 +221,28 @@ enum AEffectOpcodes
 //------------------------------------------------------------------------------------------------
 // Host-callback opcodes (the effect's requests to the host). 5, 9, 36 and 47 are never sent.
 //------------------------------------------------------------------------------------------------
-enum HostOpcodes
-{
+enum HostOpcodes {
     hostOpAutomate = 0,
     hostOpVersion = 1,
     hostOpCurrentUniqueId = 2,
     hostOpIdle = 3,
-    hostOpPinConnected = 4,                   // deprecated
-    hostOpWantEvents = 6,                     // deprecated
+    hostOpPinConnected = 4, // deprecated
+    hostOpWantEvents = 6,   // deprecated
     hostOpGetTimeInfo = 7,
     hostOpSendEvents = 8,
-    hostOpTempoAt = 10,                       // deprecated
-    hostOpGetNumAutomatableParameters = 11,   // deprecated
-    hostOpGetParameterQuantization = 12,      // deprecated
+    hostOpTempoAt = 10,                     // deprecated
+    hostOpGetNumAutomatableParameters = 11, // deprecated
+    hostOpGetParameterQuantization = 12,    // deprecated
     hostOpIOChanged = 13,
-    hostOpNeedIdle = 14,                      // deprecated
+    hostOpNeedIdle = 14, // deprecated
     hostOpSizeWindow = 15,
     hostOpGetSampleRate = 16,
     hostOpGetBlockSize = 17,
     hostOpGetInputLatency = 18,
     hostOpGetOutputLatency = 19,
-    hostOpGetPreviousPlug = 20,               // deprecated
-    hostOpGetNextPlug = 21,                   // deprecated
-    hostOpWillProcessReplacing = 22,          // deprecated
+    hostOpGetPreviousPlug = 20,      // deprecated
+    hostOpGetNextPlug = 21,          // deprecated
+    hostOpWillProcessReplacing = 22, // deprecated
     hostOpGetCurrentProcessLevel = 23,
     hostOpGetAutomationState = 24,
     hostOpOfflineStart = 25,
@@ -261,31 +250,30 @@ enum HostOpcodes
     hostOpOfflineWrite = 27,
     hostOpOfflineGetCurrentPass = 28,
     hostOpOfflineGetCurrentMetaPass = 29,
-    hostOpSetOutputSampleRate = 30,           // deprecated
-    hostOpGetOutputSpeakerArrangement = 31,   // deprecated
+    hostOpSetOutputSampleRate = 30,         // deprecated
+    hostOpGetOutputSpeakerArrangement = 31, // deprecated
     hostOpGetVendorString = 32,
     hostOpGetProductString = 33,
     hostOpGetVendorVersion = 34,
     hostOpVendorSpecific = 35,
     hostOpCanDo = 37,
     hostOpGetLanguage = 38,
-    hostOpOpenWindow = 39,                    // deprecated
-    hostOpCloseWindow = 40,                   // deprecated
+    hostOpOpenWindow = 39,  // deprecated
+    hostOpCloseWindow = 40, // deprecated
     hostOpGetDirectory = 41,
     hostOpUpdateDisplay = 42,
     hostOpBeginEdit = 43,
     hostOpEndEdit = 44,
     hostOpOpenFileSelector = 45,
     hostOpCloseFileSelector = 46,
-    hostOpGetChunkFile = 48,                  // deprecated
-    hostOpGetInputSpeakerArrangement = 49     // deprecated
+    hostOpGetChunkFile = 48,              // deprecated
+    hostOpGetInputSpeakerArrangement = 49 // deprecated
 };
 
 //------------------------------------------------------------------------------------------------
 // Capability strings
 //------------------------------------------------------------------------------------------------
-namespace PlugCanDos
-{
+namespace PlugCanDos {
 inline const char* const canDoSendVstEvents = "sendVstEvents";
 inline const char* const canDoSendVstMidiEvent = "sendVstMidiEvent";
 inline const char* const canDoReceiveVstEvents = "receiveVstEvents";
@@ -294,10 +282,9 @@ inline const char* const canDoReceiveVstTimeInfo = "receiveVstTimeInfo";
 inline const char* const canDoOffline = "offline";
 inline const char* const canDoMidiProgramNames = "midiProgramNames";
 inline const char* const canDoBypass = "bypass";
-}  // namespace PlugCanDos
+} // namespace PlugCanDos
 
-namespace HostCanDos
-{
+namespace HostCanDos {
 inline const char* const canDoSendVstEvents = "sendVstEvents";
 inline const char* const canDoSendVstMidiEvent = "sendVstMidiEvent";
 inline const char* const canDoSendVstTimeInfo = "sendVstTimeInfo";
@@ -312,29 +299,27 @@ inline const char* const canDoCloseFileSelector = "closeFileSelector";
 inline const char* const canDoStartStopProcess = "startStopProcess";
 inline const char* const canDoShellCategory = "shellCategory";
 inline const char* const canDoSendVstMidiEventFlagIsRealtime = "sendVstMidiEventFlagIsRealtime";
-}  // namespace HostCanDos
+} // namespace HostCanDos
 
 //------------------------------------------------------------------------------------------------
 // Editor rectangle and key code
 //------------------------------------------------------------------------------------------------
-struct ERect
-{
+struct ERect {
     VstInt16 top;
     VstInt16 left;
     VstInt16 bottom;
     VstInt16 right;
 };
 static_assert(sizeof(ERect) == 8, "ERect size");
-static_assert(offsetof(ERect, top) == 0 && offsetof(ERect, left) == 2 &&
-                  offsetof(ERect, bottom) == 4 && offsetof(ERect, right) == 6,
+static_assert(offsetof(ERect, top) == 0 && offsetof(ERect, left) == 2 && offsetof(ERect, bottom) == 4 &&
+                  offsetof(ERect, right) == 6,
               "ERect layout");
 
-struct VstKeyCode
-{
+struct VstKeyCode {
     VstInt32 character;
     unsigned char virtualKey;
     unsigned char modifiers;
-    unsigned char pad[2];  // zero
+    unsigned char pad[2]; // zero
 };
 static_assert(sizeof(VstKeyCode) == 8, "VstKeyCode size");
 static_assert(offsetof(VstKeyCode, character) == 0 && offsetof(VstKeyCode, virtualKey) == 4 &&
@@ -344,8 +329,7 @@ static_assert(offsetof(VstKeyCode, character) == 0 && offsetof(VstKeyCode, virtu
 //------------------------------------------------------------------------------------------------
 // Speakers
 //------------------------------------------------------------------------------------------------
-struct VstSpeakerProperties
-{
+struct VstSpeakerProperties {
     float azimuth;
     float elevation;
     float radius;
@@ -355,34 +339,25 @@ struct VstSpeakerProperties
     char future[28];
 };
 static_assert(sizeof(VstSpeakerProperties) == 112, "VstSpeakerProperties size");
-static_assert(offsetof(VstSpeakerProperties, azimuth) == 0 &&
-                  offsetof(VstSpeakerProperties, elevation) == 4 &&
-                  offsetof(VstSpeakerProperties, radius) == 8 &&
-                  offsetof(VstSpeakerProperties, reserved) == 12 &&
-                  offsetof(VstSpeakerProperties, name) == 16 &&
-                  offsetof(VstSpeakerProperties, type) == 80 &&
+static_assert(offsetof(VstSpeakerProperties, azimuth) == 0 && offsetof(VstSpeakerProperties, elevation) == 4 &&
+                  offsetof(VstSpeakerProperties, radius) == 8 && offsetof(VstSpeakerProperties, reserved) == 12 &&
+                  offsetof(VstSpeakerProperties, name) == 16 && offsetof(VstSpeakerProperties, type) == 80 &&
                   offsetof(VstSpeakerProperties, future) == 84,
               "VstSpeakerProperties layout");
 
 // Arrangement types (VstSpeakerArrangement::type and VstPinProperties::arrangementType).
-enum VstSpeakerArrangementType
-{
-    speakerArrMono = 0,
-    speakerArrStereo = 1
-};
+enum VstSpeakerArrangementType { speakerArrMono = 0, speakerArrStereo = 1 };
 
 // One arrangement: a header of 8 bytes and one VstSpeakerProperties per channel. The declared
 // array leaves room for eight channels on the stack; AudioEffectX::allocateArrangement makes
 // blocks of exactly vstSpeakerArrangementSize(channels) bytes, so index speakers only below
 // numChannels.
-struct VstSpeakerArrangement
-{
-    VstInt32 type;         // VstSpeakerArrangementType
+struct VstSpeakerArrangement {
+    VstInt32 type; // VstSpeakerArrangementType
     VstInt32 numChannels;
     VstSpeakerProperties speakers[8];
 };
-static_assert(offsetof(VstSpeakerArrangement, type) == 0 &&
-                  offsetof(VstSpeakerArrangement, numChannels) == 4 &&
+static_assert(offsetof(VstSpeakerArrangement, type) == 0 && offsetof(VstSpeakerArrangement, numChannels) == 4 &&
                   offsetof(VstSpeakerArrangement, speakers) == 8,
               "VstSpeakerArrangement layout");
 
@@ -392,23 +367,17 @@ constexpr VstInt32 kVstMaxArrangementChannels = 64;
 
 constexpr size_t vstSpeakerArrangementSize(VstInt32 channels)
 {
-    return offsetof(VstSpeakerArrangement, speakers) +
-           sizeof(VstSpeakerProperties) * static_cast<size_t>(channels);
+    return offsetof(VstSpeakerArrangement, speakers) + sizeof(VstSpeakerProperties) * static_cast<size_t>(channels);
 }
 static_assert(vstSpeakerArrangementSize(2) == 232, "stereo arrangement size");
 
 //------------------------------------------------------------------------------------------------
 // Events
 //------------------------------------------------------------------------------------------------
-enum VstEventTypes
-{
-    kVstMidiType = 1,
-    kVstSysExType = 6
-};
+enum VstEventTypes { kVstMidiType = 1, kVstSysExType = 6 };
 
 // Common head of every event.
-struct VstEvent
-{
+struct VstEvent {
     VstInt32 type;
     VstInt32 byteSize;
     VstInt32 deltaFrames;
@@ -419,11 +388,10 @@ static_assert(sizeof(VstEvent) == 32, "VstEvent size");
 
 // A list of events. Declared with room for two; a list of n events occupies
 // vstEventsSize(n) bytes.
-struct VstEvents
-{
+struct VstEvents {
     VstInt32 numEvents;
-    VstInt32 alignPad;     // zero
-    VstIntPtr reserved;    // zero
+    VstInt32 alignPad;  // zero
+    VstIntPtr reserved; // zero
     VstEvent* events[2];
 };
 static_assert(sizeof(VstEvents) == 32, "VstEvents size");
@@ -437,15 +405,14 @@ constexpr size_t vstEventsSize(VstInt32 numEvents)
                           : offsetof(VstEvents, events) + sizeof(VstEvent*) * static_cast<size_t>(numEvents);
 }
 
-struct VstMidiEvent
-{
-    VstInt32 type;           // kVstMidiType
-    VstInt32 byteSize;       // 32
-    VstInt32 deltaFrames;    // sample offset inside the current block
+struct VstMidiEvent {
+    VstInt32 type;        // kVstMidiType
+    VstInt32 byteSize;    // 32
+    VstInt32 deltaFrames; // sample offset inside the current block
     VstInt32 flags;
-    VstInt32 noteLength;     // in samples
+    VstInt32 noteLength; // in samples
     VstInt32 noteOffset;
-    char midiData[4];        // status, data 1, data 2, zero
+    char midiData[4]; // status, data 1, data 2, zero
     signed char detune;
     unsigned char noteOffVelocity;
     unsigned char reserved1;
@@ -453,37 +420,32 @@ struct VstMidiEvent
 };
 static_assert(sizeof(VstMidiEvent) == 32, "VstMidiEvent size");
 static_assert(offsetof(VstMidiEvent, deltaFrames) == 8 && offsetof(VstMidiEvent, flags) == 12 &&
-                  offsetof(VstMidiEvent, noteLength) == 16 &&
-                  offsetof(VstMidiEvent, noteOffset) == 20 &&
+                  offsetof(VstMidiEvent, noteLength) == 16 && offsetof(VstMidiEvent, noteOffset) == 20 &&
                   offsetof(VstMidiEvent, midiData) == 24 && offsetof(VstMidiEvent, detune) == 28 &&
-                  offsetof(VstMidiEvent, noteOffVelocity) == 29 &&
-                  offsetof(VstMidiEvent, reserved1) == 30 && offsetof(VstMidiEvent, reserved2) == 31,
+                  offsetof(VstMidiEvent, noteOffVelocity) == 29 && offsetof(VstMidiEvent, reserved1) == 30 &&
+                  offsetof(VstMidiEvent, reserved2) == 31,
               "VstMidiEvent layout");
 
-struct VstMidiSysexEvent
-{
-    VstInt32 type;           // kVstSysExType
-    VstInt32 byteSize;       // 48
+struct VstMidiSysexEvent {
+    VstInt32 type;     // kVstSysExType
+    VstInt32 byteSize; // 48
     VstInt32 deltaFrames;
     VstInt32 flags;
     VstInt32 dumpBytes;
-    VstInt32 alignPad;       // zero
+    VstInt32 alignPad; // zero
     VstIntPtr reserved1;
     char* sysexDump;
     VstIntPtr reserved2;
 };
 static_assert(sizeof(VstMidiSysexEvent) == 48, "VstMidiSysexEvent size");
-static_assert(offsetof(VstMidiSysexEvent, dumpBytes) == 16 &&
-                  offsetof(VstMidiSysexEvent, reserved1) == 24 &&
-                  offsetof(VstMidiSysexEvent, sysexDump) == 32 &&
-                  offsetof(VstMidiSysexEvent, reserved2) == 40,
+static_assert(offsetof(VstMidiSysexEvent, dumpBytes) == 16 && offsetof(VstMidiSysexEvent, reserved1) == 24 &&
+                  offsetof(VstMidiSysexEvent, sysexDump) == 32 && offsetof(VstMidiSysexEvent, reserved2) == 40,
               "VstMidiSysexEvent layout");
 
 //------------------------------------------------------------------------------------------------
 // Time information
 //------------------------------------------------------------------------------------------------
-struct VstTimeInfo
-{
+struct VstTimeInfo {
     double samplePos;
     double sampleRateHz;
     double nanoSeconds;
@@ -495,28 +457,22 @@ struct VstTimeInfo
     VstInt32 timeSigNumerator;
     VstInt32 timeSigDenominator;
     VstInt32 smpteOffset;
-    VstInt32 smpteFrameRate;   // VstSmpteFrameRate
+    VstInt32 smpteFrameRate; // VstSmpteFrameRate
     VstInt32 samplesToNextClock;
-    VstInt32 timeFlags;        // VstTimeInfoFlags
+    VstInt32 timeFlags; // VstTimeInfoFlags
 };
 static_assert(sizeof(VstTimeInfo) == 88, "VstTimeInfo size");
 static_assert(offsetof(VstTimeInfo, samplePos) == 0 && offsetof(VstTimeInfo, sampleRateHz) == 8 &&
                   offsetof(VstTimeInfo, nanoSeconds) == 16 && offsetof(VstTimeInfo, ppqPos) == 24 &&
-                  offsetof(VstTimeInfo, tempoBpm) == 32 &&
-                  offsetof(VstTimeInfo, barStartPos) == 40 &&
-                  offsetof(VstTimeInfo, cycleStartPos) == 48 &&
-                  offsetof(VstTimeInfo, cycleEndPos) == 56 &&
-                  offsetof(VstTimeInfo, timeSigNumerator) == 64 &&
-                  offsetof(VstTimeInfo, timeSigDenominator) == 68 &&
-                  offsetof(VstTimeInfo, smpteOffset) == 72 &&
-                  offsetof(VstTimeInfo, smpteFrameRate) == 76 &&
-                  offsetof(VstTimeInfo, samplesToNextClock) == 80 &&
-                  offsetof(VstTimeInfo, timeFlags) == 84,
+                  offsetof(VstTimeInfo, tempoBpm) == 32 && offsetof(VstTimeInfo, barStartPos) == 40 &&
+                  offsetof(VstTimeInfo, cycleStartPos) == 48 && offsetof(VstTimeInfo, cycleEndPos) == 56 &&
+                  offsetof(VstTimeInfo, timeSigNumerator) == 64 && offsetof(VstTimeInfo, timeSigDenominator) == 68 &&
+                  offsetof(VstTimeInfo, smpteOffset) == 72 && offsetof(VstTimeInfo, smpteFrameRate) == 76 &&
+                  offsetof(VstTimeInfo, samplesToNextClock) == 80 && offsetof(VstTimeInfo, timeFlags) == 84,
               "VstTimeInfo layout");
 
 // Bits of VstTimeInfo::timeFlags; the same bits, as a filter, ask the host for those fields.
-enum VstTimeInfoFlags
-{
+enum VstTimeInfoFlags {
     kVstTimeTransportPlaying = 1 << 1,
     kVstTimeCycleActive = 1 << 2,
     kVstTimeRecording = 1 << 3,
@@ -531,14 +487,13 @@ enum VstTimeInfoFlags
 };
 
 // Codes of VstTimeInfo::smpteFrameRate.
-enum VstSmpteFrameRate
-{
+enum VstSmpteFrameRate {
     kVstSmpte24fps = 0,
     kVstSmpte25fps = 1,
     kVstSmpte2997fps = 2,
     kVstSmpte30fps = 3,
-    kVstSmpte2997dfps = 4,   // drop frame
-    kVstSmpte30dfps = 5,     // drop frame
+    kVstSmpte2997dfps = 4, // drop frame
+    kVstSmpte30dfps = 5,   // drop frame
     kVstSmpteFilm16mm = 6,
     kVstSmpteFilm35mm = 7,
     kVstSmpte23976fps = 10,
@@ -550,34 +505,26 @@ enum VstSmpteFrameRate
 //------------------------------------------------------------------------------------------------
 // Pins and parameters
 //------------------------------------------------------------------------------------------------
-struct VstPinProperties
-{
+struct VstPinProperties {
     char label[kVstRecordNameSize];
-    VstInt32 flags;              // VstPinPropertiesFlags
-    VstInt32 arrangementType;    // VstSpeakerArrangementType
+    VstInt32 flags;           // VstPinPropertiesFlags
+    VstInt32 arrangementType; // VstSpeakerArrangementType
     char shortLabel[kVstShortLabelSize];
     char future[48];
 };
 static_assert(sizeof(VstPinProperties) == 128, "VstPinProperties size");
-static_assert(offsetof(VstPinProperties, flags) == 64 &&
-                  offsetof(VstPinProperties, arrangementType) == 68 &&
+static_assert(offsetof(VstPinProperties, flags) == 64 && offsetof(VstPinProperties, arrangementType) == 68 &&
                   offsetof(VstPinProperties, shortLabel) == 72,
               "VstPinProperties layout");
 
-enum VstPinPropertiesFlags
-{
-    kVstPinIsActive = 1 << 0,
-    kVstPinIsStereo = 1 << 1,
-    kVstPinUseSpeaker = 1 << 2
-};
+enum VstPinPropertiesFlags { kVstPinIsActive = 1 << 0, kVstPinIsStereo = 1 << 1, kVstPinUseSpeaker = 1 << 2 };
 
-struct VstParameterProperties
-{
+struct VstParameterProperties {
     float stepFloat;
     float smallStepFloat;
     float largeStepFloat;
     char label[kVstRecordNameSize];
-    VstInt32 flags;              // VstParameterFlags
+    VstInt32 flags; // VstParameterFlags
     VstInt32 minInteger;
     VstInt32 maxInteger;
     VstInt32 stepInteger;
@@ -591,15 +538,13 @@ struct VstParameterProperties
     char future[16];
 };
 static_assert(sizeof(VstParameterProperties) == 152, "VstParameterProperties size");
-static_assert(offsetof(VstParameterProperties, label) == 12 &&
-                  offsetof(VstParameterProperties, flags) == 76 &&
+static_assert(offsetof(VstParameterProperties, label) == 12 && offsetof(VstParameterProperties, flags) == 76 &&
                   offsetof(VstParameterProperties, minInteger) == 80 &&
                   offsetof(VstParameterProperties, maxInteger) == 84 &&
                   offsetof(VstParameterProperties, shortLabel) == 96,
               "VstParameterProperties layout");
 
-enum VstParameterFlags
-{
+enum VstParameterFlags {
     kVstParameterIsSwitch = 1 << 0,
     kVstParameterUsesIntegerMinMax = 1 << 1,
     kVstParameterCanRamp = 1 << 6
@@ -608,29 +553,24 @@ enum VstParameterFlags
 //------------------------------------------------------------------------------------------------
 // MIDI programs and key names
 //------------------------------------------------------------------------------------------------
-struct MidiProgramName
-{
+struct MidiProgramName {
     VstInt32 thisProgramIndex;
     char name[kVstRecordNameSize];
     signed char midiProgram;
-    unsigned char midiBankMsb;   // 0xFF: no bank select
-    unsigned char midiBankLsb;   // 0xFF: no bank select
+    unsigned char midiBankMsb; // 0xFF: no bank select
+    unsigned char midiBankLsb; // 0xFF: no bank select
     unsigned char reserved;
-    VstInt32 parentCategoryIndex;  // -1: none
+    VstInt32 parentCategoryIndex; // -1: none
     VstInt32 flags;
 };
 static_assert(sizeof(MidiProgramName) == 80, "MidiProgramName size");
-static_assert(offsetof(MidiProgramName, name) == 4 &&
-                  offsetof(MidiProgramName, midiProgram) == 68 &&
-                  offsetof(MidiProgramName, midiBankMsb) == 69 &&
-                  offsetof(MidiProgramName, midiBankLsb) == 70 &&
-                  offsetof(MidiProgramName, reserved) == 71 &&
-                  offsetof(MidiProgramName, parentCategoryIndex) == 72 &&
+static_assert(offsetof(MidiProgramName, name) == 4 && offsetof(MidiProgramName, midiProgram) == 68 &&
+                  offsetof(MidiProgramName, midiBankMsb) == 69 && offsetof(MidiProgramName, midiBankLsb) == 70 &&
+                  offsetof(MidiProgramName, reserved) == 71 && offsetof(MidiProgramName, parentCategoryIndex) == 72 &&
                   offsetof(MidiProgramName, flags) == 76,
               "MidiProgramName layout");
 
-struct MidiProgramCategory
-{
+struct MidiProgramCategory {
     VstInt32 thisCategoryIndex;
     char name[kVstRecordNameSize];
     VstInt32 parentCategoryIndex;
@@ -638,8 +578,7 @@ struct MidiProgramCategory
 };
 static_assert(sizeof(MidiProgramCategory) == 76, "MidiProgramCategory size");
 
-struct MidiKeyName
-{
+struct MidiKeyName {
     VstInt32 thisProgramIndex;
     VstInt32 thisKeyNumber;
     char keyName[kVstRecordNameSize];
@@ -647,24 +586,21 @@ struct MidiKeyName
     VstInt32 flags;
 };
 static_assert(sizeof(MidiKeyName) == 80, "MidiKeyName size");
-static_assert(offsetof(MidiKeyName, thisKeyNumber) == 4 && offsetof(MidiKeyName, keyName) == 8,
-              "MidiKeyName layout");
+static_assert(offsetof(MidiKeyName, thisKeyNumber) == 4 && offsetof(MidiKeyName, keyName) == 8, "MidiKeyName layout");
 
 //------------------------------------------------------------------------------------------------
 // Records passed by pointer only
 //------------------------------------------------------------------------------------------------
-struct VstPatchChunkInfo
-{
+struct VstPatchChunkInfo {
     VstInt32 version;
     VstInt32 pluginUniqueID;
     VstInt32 pluginVersion;
-    VstInt32 numElements;   // programs in a bank, parameters in a program
+    VstInt32 numElements; // programs in a bank, parameters in a program
     char future[48];
 };
 static_assert(sizeof(VstPatchChunkInfo) == 64, "VstPatchChunkInfo size");
 
-struct VstVariableIo
-{
+struct VstVariableIo {
     float** inputs;
     float** outputs;
     VstInt32 numSamplesInput;
@@ -681,8 +617,7 @@ struct VstOfflineTask;
 struct VstAudioFile;
 struct __VstWindowDeprecated;
 
-enum VstOfflineOption
-{
+enum VstOfflineOption {
     kVstOfflineAudio = 0,
     kVstOfflinePeaks = 1,
     kVstOfflineParameter = 2,
@@ -704,8 +639,7 @@ inline char* vst_strncpy(char* dst, const char* src, size_t maxLen)
     if (dst == nullptr)
         return dst;
     size_t n = 0;
-    if (src != nullptr)
-    {
+    if (src != nullptr) {
         for (; n < maxLen && src[n] != 0; ++n)
             dst[n] = src[n];
     }
@@ -724,8 +658,7 @@ inline char* vst_strncat(char* dst, const char* src, size_t maxLen)
     size_t len = 0;
     while (len < maxLen && dst[len] != 0)
         ++len;
-    if (src != nullptr)
-    {
+    if (src != nullptr) {
         for (; len < maxLen && *src != 0; ++len, ++src)
             dst[len] = *src;
     }
@@ -735,10 +668,6 @@ inline char* vst_strncat(char* dst, const char* src, size_t maxLen)
 }
 
 // A pointer carried in a pointer-sized integer (a dispatcher value or a host answer).
-template <class T>
-inline T* FromVstPtr(VstIntPtr& arg)
-{
-    return reinterpret_cast<T*>(arg);
-}
+template <class T> inline T* FromVstPtr(VstIntPtr& arg) { return reinterpret_cast<T*>(arg); }
 
-#endif  // TARNWICK_VST2_AEFFECT_H
+#endif // TARNWICK_VST2_AEFFECT_H

@@ -10,8 +10,7 @@
 
 class AudioEffect;
 
-class AEffEditor
-{
+class AEffEditor {
 public:
     // Does not register itself with the effect: the owner of both calls AudioEffect::setEditor,
     // after which the effect owns (and deletes) the editor.
@@ -54,8 +53,8 @@ public:
     virtual bool setKnobMode(VstInt32 /*mode*/) { return false; }
 
 protected:
-    AudioEffect* effect;  // not owned
-    void* systemWindow;   // the host's parent window while open, else null
+    AudioEffect* effect; // not owned
+    void* systemWindow;  // the host's parent window while open, else null
 };
 
-#endif  // TARNWICK_VST2_AEFFEDITOR_H
+#endif // TARNWICK_VST2_AEFFEDITOR_H

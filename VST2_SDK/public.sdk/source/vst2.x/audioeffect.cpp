@@ -6,22 +6,14 @@
 
 namespace {
 
-AudioEffect* effectOf(AEffect* e)
-{
-    return e != nullptr ? static_cast<AudioEffect*>(e->object) : nullptr;
-}
+AudioEffect* effectOf(AEffect* e) { return e != nullptr ? static_cast<AudioEffect*>(e->object) : nullptr; }
 
-}  // namespace
+} // namespace
 
 //------------------------------------------------------------------------------------------------
 AudioEffect::AudioEffect(HostCallback hostCallback, VstInt32 programCount, VstInt32 parameterCount)
-: hostCallback(hostCallback),
-  editor(nullptr),
-  sampleRate(44100.f),
-  blockSize(1024),
-  programCount(programCount),
-  parameterCount(parameterCount),
-  currentProgram(0)
+    : hostCallback(hostCallback), editor(nullptr), sampleRate(44100.f), blockSize(1024), programCount(programCount),
+      parameterCount(parameterCount), currentProgram(0)
 {
     std::memset(&effectRecord, 0, sizeof(effectRecord));
     effectRecord.magic = kEffectMagic;
@@ -65,14 +57,13 @@ void AudioEffect::setFlag(VstInt32 flag, bool state)
 //------------------------------------------------------------------------------------------------
 // Record functions
 //------------------------------------------------------------------------------------------------
-VstIntPtr AudioEffect::dispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32 index,
-                                           VstIntPtr value, void* ptr, float opt)
+VstIntPtr AudioEffect::dispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                           float opt)
 {
     AudioEffect* effect = effectOf(e);
     if (effect == nullptr)
         return 0;
-    if (opcode == effOpClose)
-    {
+    if (opcode == effOpClose) {
         effect->dispatcher(opcode, index, value, ptr, opt);
         delete effect;
         return 1;
@@ -80,8 +71,7 @@ VstIntPtr AudioEffect::dispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32
     return effect->dispatcher(opcode, index, value, ptr, opt);
 }
 
-void AudioEffect::__processClassDeprecated(AEffect* e, float** inputs, float** outputs,
-                                           VstInt32 sampleFrames)
+void AudioEffect::__processClassDeprecated(AEffect* e, float** inputs, float** outputs, VstInt32 sampleFrames)
 {
     AudioEffect* effect = effectOf(e);
     if (effect != nullptr && sampleFrames >= 0)
@@ -103,16 +93,14 @@ float AudioEffect::getParameterClass(AEffect* e, VstInt32 index)
     return effect->getParameter(index);
 }
 
-void AudioEffect::processClassReplacing(AEffect* e, float** inputs, float** outputs,
-                                        VstInt32 sampleFrames)
+void AudioEffect::processClassReplacing(AEffect* e, float** inputs, float** outputs, VstInt32 sampleFrames)
 {
     AudioEffect* effect = effectOf(e);
     if (effect != nullptr && sampleFrames >= 0)
         effect->processReplacing(inputs, outputs, sampleFrames);
 }
 
-void AudioEffect::processClassDoubleReplacing(AEffect* e, double** inputs, double** outputs,
-                                              VstInt32 sampleFrames)
+void AudioEffect::processClassDoubleReplacing(AEffect* e, double** inputs, double** outputs, VstInt32 sampleFrames)
 {
     AudioEffect* effect = effectOf(e);
     if (effect != nullptr && sampleFrames >= 0)
@@ -122,112 +110,94 @@ void AudioEffect::processClassDoubleReplacing(AEffect* e, double** inputs, doubl
 //------------------------------------------------------------------------------------------------
 // Dispatcher, opcodes 0 to 24
 //------------------------------------------------------------------------------------------------
-VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
-                                  float opt)
+VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
-    switch (opcode)
-    {
-        case effOpOpen:
-            open();
-            return 0;
-        case effOpClose:
-            close();
-            return 0;
-        case effOpSetProgram:
-            if (isProgramIndex(value))
-                setProgram(static_cast<VstInt32>(value));
-            return 0;
-        case effOpGetProgram:
-            return getProgram();
-        case effOpSetProgramName:
-            if (ptr != nullptr)
-            {
-                char name[kTextBufferSize];
-                vst_strncpy(name, static_cast<const char*>(ptr), kVstProgramNameLen);
-                setProgramName(name);
-            }
-            return 0;
-        case effOpGetProgramName:
-            answerText(ptr, kVstProgramNameLen, false, [this](char* text) {
-                getProgramName(text);
+    switch (opcode) {
+    case effOpOpen: open(); return 0;
+    case effOpClose: close(); return 0;
+    case effOpSetProgram:
+        if (isProgramIndex(value))
+            setProgram(static_cast<VstInt32>(value));
+        return 0;
+    case effOpGetProgram: return getProgram();
+    case effOpSetProgramName:
+        if (ptr != nullptr) {
+            char name[kTextBufferSize];
+            vst_strncpy(name, static_cast<const char*>(ptr), kVstProgramNameLen);
+            setProgramName(name);
+        }
+        return 0;
+    case effOpGetProgramName:
+        answerText(ptr, kVstProgramNameLen, false, [this](char* text) {
+            getProgramName(text);
+            return VstIntPtr(0);
+        });
+        return 0;
+    case effOpGetParamLabel:
+        if (isParameterIndex(index))
+            answerText(ptr, kVstParamTextLen, false, [this, index](char* text) {
+                getParameterLabel(index, text);
                 return VstIntPtr(0);
             });
+        return 0;
+    case effOpGetParamDisplay:
+        if (isParameterIndex(index))
+            answerText(ptr, kVstParamTextLen, false, [this, index](char* text) {
+                getParameterDisplay(index, text);
+                return VstIntPtr(0);
+            });
+        return 0;
+    case effOpGetParamName:
+        if (isParameterIndex(index))
+            answerText(ptr, kVstParamNameLen, false, [this, index](char* text) {
+                getParameterName(index, text);
+                return VstIntPtr(0);
+            });
+        return 0;
+    case effOpSetSampleRate: setSampleRate(opt); return 0;
+    case effOpSetBlockSize: setBlockSize(static_cast<VstInt32>(value)); return 0;
+    case effOpSuspendResume:
+        if (value == 0)
+            suspend();
+        else
+            resume();
+        return 0;
+    case effOpEditGetRect: {
+        if (editor == nullptr || ptr == nullptr)
             return 0;
-        case effOpGetParamLabel:
-            if (isParameterIndex(index))
-                answerText(ptr, kVstParamTextLen, false, [this, index](char* text) {
-                    getParameterLabel(index, text);
-                    return VstIntPtr(0);
-                });
+        ERect** rect = static_cast<ERect**>(ptr);
+        // An editor that says yes without a rectangle would have the host read through null.
+        return (editor->getRect(rect) && *rect != nullptr) ? 1 : 0;
+    }
+    case effOpEditOpen: return (editor != nullptr && editor->open(ptr)) ? 1 : 0;
+    case effOpEditClose:
+        if (editor != nullptr)
+            editor->close();
+        return 0;
+    case effOpEditIdle:
+        if (editor != nullptr)
+            editor->idle();
+        return 0;
+    case effOpIdentify: return kIdentifyAnswer;
+    case effOpGetChunk: {
+        if (ptr == nullptr)
             return 0;
-        case effOpGetParamDisplay:
-            if (isParameterIndex(index))
-                answerText(ptr, kVstParamTextLen, false, [this, index](char* text) {
-                    getParameterDisplay(index, text);
-                    return VstIntPtr(0);
-                });
+        void** data = static_cast<void**>(ptr);
+        const VstInt32 size = getChunk(data, index != 0);
+        return (size > 0 && *data != nullptr) ? size : 0;
+    }
+    case effOpSetChunk:
+        if (ptr == nullptr || value <= 0 || value > INT32_MAX)
             return 0;
-        case effOpGetParamName:
-            if (isParameterIndex(index))
-                answerText(ptr, kVstParamNameLen, false, [this, index](char* text) {
-                    getParameterName(index, text);
-                    return VstIntPtr(0);
-                });
-            return 0;
-        case effOpSetSampleRate:
-            setSampleRate(opt);
-            return 0;
-        case effOpSetBlockSize:
-            setBlockSize(static_cast<VstInt32>(value));
-            return 0;
-        case effOpSuspendResume:
-            if (value == 0)
-                suspend();
-            else
-                resume();
-            return 0;
-        case effOpEditGetRect:
-        {
-            if (editor == nullptr || ptr == nullptr)
-                return 0;
-            ERect** rect = static_cast<ERect**>(ptr);
-            // An editor that says yes without a rectangle would have the host read through null.
-            return (editor->getRect(rect) && *rect != nullptr) ? 1 : 0;
-        }
-        case effOpEditOpen:
-            return (editor != nullptr && editor->open(ptr)) ? 1 : 0;
-        case effOpEditClose:
-            if (editor != nullptr)
-                editor->close();
-            return 0;
-        case effOpEditIdle:
-            if (editor != nullptr)
-                editor->idle();
-            return 0;
-        case effOpIdentify:
-            return kIdentifyAnswer;
-        case effOpGetChunk:
-        {
-            if (ptr == nullptr)
-                return 0;
-            void** data = static_cast<void**>(ptr);
-            const VstInt32 size = getChunk(data, index != 0);
-            return (size > 0 && *data != nullptr) ? size : 0;
-        }
-        case effOpSetChunk:
-            if (ptr == nullptr || value <= 0 || value > INT32_MAX)
-                return 0;
-            return setChunk(ptr, static_cast<VstInt32>(value), index != 0);
-        default:
-            return 0;
+        return setChunk(ptr, static_cast<VstInt32>(value), index != 0);
+    default: return 0;
     }
 }
 
 //------------------------------------------------------------------------------------------------
 // Host calls
 //------------------------------------------------------------------------------------------------
-VstIntPtr AudioEffect::callHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
-                                float opt)
+VstIntPtr AudioEffect::callHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
     if (hostCallback == nullptr)
         return 0;
@@ -246,15 +216,9 @@ VstInt32 AudioEffect::getMasterVersion()
     return version != 0 ? version : 1;
 }
 
-VstInt32 AudioEffect::getCurrentUniqueId()
-{
-    return static_cast<VstInt32>(callHost(hostOpCurrentUniqueId));
-}
+VstInt32 AudioEffect::getCurrentUniqueId() { return static_cast<VstInt32>(callHost(hostOpCurrentUniqueId)); }
 
-void AudioEffect::masterIdle()
-{
-    callHost(hostOpIdle);
-}
+void AudioEffect::masterIdle() { callHost(hostOpIdle); }
 
 bool AudioEffect::__isInputConnectedDeprecated(VstInt32 input)
 {
@@ -276,8 +240,7 @@ void AudioEffect::dB2string(float value, char* text, VstInt32 maxLen)
     if (value <= 0.f)
         vst_strncpy(text, "-oo", static_cast<size_t>(maxLen));
     else
-        float2string(static_cast<float>(20.0 * static_cast<double>(std::log10(value))), text,
-                     maxLen);
+        float2string(static_cast<float>(20.0 * static_cast<double>(std::log10(value))), text, maxLen);
 }
 
 void AudioEffect::Hz2string(float samples, char* text, VstInt32 maxLen)
@@ -288,8 +251,7 @@ void AudioEffect::Hz2string(float samples, char* text, VstInt32 maxLen)
 
 void AudioEffect::ms2string(float samples, char* text, VstInt32 maxLen)
 {
-    const double milliseconds =
-        static_cast<double>(samples) * 1000.0 / static_cast<double>(getSampleRate());
+    const double milliseconds = static_cast<double>(samples) * 1000.0 / static_cast<double>(getSampleRate());
     float2string(static_cast<float>(milliseconds), text, maxLen);
 }
 
@@ -301,8 +263,7 @@ void AudioEffect::float2string(float value, char* text, VstInt32 maxLen)
         return;
     const size_t len = static_cast<size_t>(maxLen);
     double v = value;
-    if (std::isnan(v))
-    {
+    if (std::isnan(v)) {
         vst_strncpy(text, "NaN", len);
         return;
     }
@@ -311,20 +272,18 @@ void AudioEffect::float2string(float value, char* text, VstInt32 maxLen)
     int count = negative ? 1 : 0;
     if (negative)
         v = -v;
-    if (v > (negative ? 9999999.0 : 99999999.0))
-    {
+    if (v > (negative ? 9999999.0 : 99999999.0)) {
         vst_strncpy(text, "Huge!", len);
         return;
     }
-    ++count;  // the decimal point
+    ++count; // the decimal point
 
     // Integer digits from the least significant up. An integer part wider than the budget still
     // shows all its digits (and then no fraction), rather than losing its leading ones.
     char integerDigits[12];
     int numIntegerDigits = 0;
     double n = std::floor(v);
-    do
-    {
+    do {
         integerDigits[numIntegerDigits++] = static_cast<char>('0' + static_cast<int>(std::fmod(n, 10.0)));
         n /= 10.0;
         ++count;
@@ -346,10 +305,8 @@ void AudioEffect::float2string(float value, char* text, VstInt32 maxLen)
     const int numFractionDigits = 8 - count;
     double f = std::fmod(v, 1.0) * std::pow(10.0, numFractionDigits);
     char fraction[8];
-    for (int i = numFractionDigits - 1; i >= 0; --i)
-    {
-        if (f <= 0.0)
-        {
+    for (int i = numFractionDigits - 1; i >= 0; --i) {
+        if (f <= 0.0) {
             fraction[i] = '0';
             continue;
         }
@@ -369,20 +326,17 @@ void AudioEffect::int2string(VstInt32 value, char* text, VstInt32 maxLen)
     VstInt64 magnitude = value;
     if (magnitude < 0)
         magnitude = -magnitude;
-    if (value >= 100000000 || magnitude >= 1000000000)
-    {
+    if (value >= 100000000 || magnitude >= 1000000000) {
         vst_strncpy(text, "Huge!", len);
         return;
     }
     vst_strncpy(text, value < 0 ? "-" : "", len);
 
     bool started = false;
-    for (VstInt64 place = 100000000; place >= 1; place /= 10)
-    {
+    for (VstInt64 place = 100000000; place >= 1; place /= 10) {
         const VstInt64 digit = magnitude / place;
         magnitude -= digit * place;
-        if (digit != 0 || started || place == 1)
-        {
+        if (digit != 0 || started || place == 1) {
             started = true;
             const char digitText[2] = {static_cast<char>('0' + digit), 0};
             vst_strncat(text, digitText, len);

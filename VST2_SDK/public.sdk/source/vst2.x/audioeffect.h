@@ -17,8 +17,7 @@
 #include "pluginterfaces/vst2.x/aeffect.h"
 #include "aeffeditor.h"
 
-class AudioEffect
-{
+class AudioEffect {
 public:
     // Size of the text buffers the dispatcher hands to the text operations.
     static constexpr VstInt32 kTextBufferSize = 256;
@@ -26,8 +25,7 @@ public:
     AudioEffect(HostCallback hostCallback, VstInt32 programCount, VstInt32 parameterCount);
     virtual ~AudioEffect();
 
-    virtual VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
-                                 float opt);
+    virtual VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
 
     virtual void open() {}
     virtual void close() {}
@@ -38,10 +36,7 @@ public:
     virtual void setBlockSize(VstInt32 blockSize) { this->blockSize = blockSize; }
 
     virtual void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) = 0;
-    virtual void processDoubleReplacing(double** /*inputs*/, double** /*outputs*/,
-                                        VstInt32 /*sampleFrames*/)
-    {
-    }
+    virtual void processDoubleReplacing(double** /*inputs*/, double** /*outputs*/, VstInt32 /*sampleFrames*/) {}
 
     virtual void setParameter(VstInt32 /*index*/, float /*value*/) {}
     virtual float getParameter(VstInt32 /*index*/) { return 0.f; }
@@ -59,10 +54,7 @@ public:
     // Chunks: getChunk points *data at a buffer the effect keeps and answers its size in bytes;
     // setChunk answers non-zero when it took the data.
     virtual VstInt32 getChunk(void** /*data*/, bool /*isPreset*/ = false) { return 0; }
-    virtual VstInt32 setChunk(void* /*data*/, VstInt32 /*byteSize*/, bool /*isPreset*/ = false)
-    {
-        return 0;
-    }
+    virtual VstInt32 setChunk(void* /*data*/, VstInt32 /*byteSize*/, bool /*isPreset*/ = false) { return 0; }
 
     virtual void setUniqueID(VstInt32 uniqueID) { effectRecord.uniqueID = uniqueID; }
     virtual void setNumInputs(VstInt32 inputs) { effectRecord.numInputs = inputs; }
@@ -89,22 +81,13 @@ public:
     virtual void float2string(float value, char* text, VstInt32 maxLen);
     virtual void int2string(VstInt32 value, char* text, VstInt32 maxLen);
 
-    virtual void __processDeprecated(float** /*inputs*/, float** /*outputs*/,
-                                     VstInt32 /*sampleFrames*/)
-    {
-    }
+    virtual void __processDeprecated(float** /*inputs*/, float** /*outputs*/, VstInt32 /*sampleFrames*/) {}
     virtual float __getVuDeprecated() { return 0.f; }
     virtual void __hasVuDeprecated(bool state = true) { setFlag(flagHasVu, state); }
     virtual void __hasClipDeprecated(bool state = true) { setFlag(flagHasClip, state); }
     virtual void __canMonoDeprecated(bool state = true) { setFlag(flagCanMono, state); }
-    virtual void __setRealtimeQualitiesDeprecated(VstInt32 qualities)
-    {
-        effectRecord.realtimeQualities = qualities;
-    }
-    virtual void __setOfflineQualitiesDeprecated(VstInt32 qualities)
-    {
-        effectRecord.offlineQualities = qualities;
-    }
+    virtual void __setRealtimeQualitiesDeprecated(VstInt32 qualities) { effectRecord.realtimeQualities = qualities; }
+    virtual void __setOfflineQualitiesDeprecated(VstInt32 qualities) { effectRecord.offlineQualities = qualities; }
     virtual bool __isInputConnectedDeprecated(VstInt32 input);
     virtual bool __isOutputConnectedDeprecated(VstInt32 output);
 
@@ -114,21 +97,17 @@ public:
     void setEditor(AEffEditor* newEditor);
 
     // The functions whose addresses go into the effect record.
-    static VstIntPtr dispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32 index,
-                                         VstIntPtr value, void* ptr, float opt);
-    static void __processClassDeprecated(AEffect* e, float** inputs, float** outputs,
-                                         VstInt32 sampleFrames);
+    static VstIntPtr dispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                         float opt);
+    static void __processClassDeprecated(AEffect* e, float** inputs, float** outputs, VstInt32 sampleFrames);
     static void setParameterClass(AEffect* e, VstInt32 index, float value);
     static float getParameterClass(AEffect* e, VstInt32 index);
-    static void processClassReplacing(AEffect* e, float** inputs, float** outputs,
-                                      VstInt32 sampleFrames);
-    static void processClassDoubleReplacing(AEffect* e, double** inputs, double** outputs,
-                                            VstInt32 sampleFrames);
+    static void processClassReplacing(AEffect* e, float** inputs, float** outputs, VstInt32 sampleFrames);
+    static void processClassDoubleReplacing(AEffect* e, double** inputs, double** outputs, VstInt32 sampleFrames);
 
 protected:
     // Sends one request to the host with this effect's record; 0 without a host callback.
-    VstIntPtr callHost(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
-                       void* ptr = nullptr, float opt = 0.f);
+    VstIntPtr callHost(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.f);
 
     bool isParameterIndex(VstIntPtr index) const { return index >= 0 && index < parameterCount; }
     bool isProgramIndex(VstIntPtr index) const { return index >= 0 && index < programCount; }
@@ -142,8 +121,7 @@ protected:
     // Lets fill (char* text -> VstIntPtr) write into a zeroed buffer of kTextBufferSize characters,
     // then hands the host's buffer at ptr at most limit characters plus the terminating zero.
     // With onlyWhenTrue, an answer of 0 leaves the host's buffer alone. Null ptr: 0, no call.
-    template <typename Fill>
-    static VstIntPtr answerText(void* ptr, size_t limit, bool onlyWhenTrue, Fill fill)
+    template <typename Fill> static VstIntPtr answerText(void* ptr, size_t limit, bool onlyWhenTrue, Fill fill)
     {
         if (ptr == nullptr)
             return 0;
@@ -155,8 +133,8 @@ protected:
         return result;
     }
 
-    HostCallback hostCallback;  // may be null
-    AEffEditor* editor;         // owned
+    HostCallback hostCallback; // may be null
+    AEffEditor* editor;        // owned
     float sampleRate;
     VstInt32 blockSize;
     VstInt32 programCount;
@@ -169,4 +147,4 @@ private:
     AudioEffect& operator=(const AudioEffect&) = delete;
 };
 
-#endif  // TARNWICK_VST2_AUDIOEFFECT_H
+#endif // TARNWICK_VST2_AUDIOEFFECT_H

@@ -12,28 +12,20 @@
 
 #include "audioeffect.h"
 
-class AudioEffectX : public AudioEffect
-{
+class AudioEffectX : public AudioEffect {
 public:
     AudioEffectX(HostCallback hostCallback, VstInt32 programCount, VstInt32 parameterCount);
 
-    VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
-                         float opt) override;
+    VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
     // Asks the host for MIDI events when the effect is an instrument or says it receives them.
     void resume() override;
 
     virtual bool canParameterBeAutomated(VstInt32 /*index*/) { return true; }
     virtual bool string2parameter(VstInt32 /*index*/, char* /*text*/) { return false; }
-    virtual bool getParameterProperties(VstInt32 /*index*/, VstParameterProperties* /*p*/)
-    {
-        return false;
-    }
+    virtual bool getParameterProperties(VstInt32 /*index*/, VstParameterProperties* /*p*/) { return false; }
     virtual bool beginEdit(VstInt32 index);
     virtual bool endEdit(VstInt32 index);
-    virtual bool getProgramNameIndexed(VstInt32 /*category*/, VstInt32 /*index*/, char* /*text*/)
-    {
-        return false;
-    }
+    virtual bool getProgramNameIndexed(VstInt32 /*category*/, VstInt32 /*index*/, char* /*text*/) { return false; }
     virtual bool beginSetProgram() { return false; }
     virtual bool endSetProgram() { return false; }
     virtual VstInt32 beginLoadBank(VstPatchChunkInfo* /*info*/) { return 0; }
@@ -46,13 +38,11 @@ public:
     virtual VstInt32 getOutputLatency();
     virtual bool getInputProperties(VstInt32 /*index*/, VstPinProperties* /*p*/) { return false; }
     virtual bool getOutputProperties(VstInt32 /*index*/, VstPinProperties* /*p*/) { return false; }
-    virtual bool setSpeakerArrangement(VstSpeakerArrangement* /*input*/,
-                                       VstSpeakerArrangement* /*output*/)
+    virtual bool setSpeakerArrangement(VstSpeakerArrangement* /*input*/, VstSpeakerArrangement* /*output*/)
     {
         return false;
     }
-    virtual bool getSpeakerArrangement(VstSpeakerArrangement** input,
-                                       VstSpeakerArrangement** output);
+    virtual bool getSpeakerArrangement(VstSpeakerArrangement** input, VstSpeakerArrangement** output);
     virtual bool setBypass(bool /*onOff*/) { return false; }
     virtual bool setPanLaw(VstInt32 /*type*/, float /*value*/) { return false; }
     virtual bool setProcessPrecision(VstInt32 /*precision*/) { return false; }
@@ -85,8 +75,7 @@ public:
     virtual bool getVendorString(char* /*text*/) { return false; }
     virtual bool getProductString(char* /*text*/) { return false; }
     virtual VstInt32 getVendorVersion() { return 0; }
-    virtual VstIntPtr vendorSpecific(VstInt32 /*lArg*/, VstIntPtr /*lArg2*/, void* /*ptrArg*/,
-                                     float /*floatArg*/)
+    virtual VstIntPtr vendorSpecific(VstInt32 /*lArg*/, VstIntPtr /*lArg2*/, void* /*ptrArg*/, float /*floatArg*/)
     {
         return 0;
     }
@@ -94,18 +83,9 @@ public:
     virtual VstInt32 getVstVersion() { return 2400; }
     virtual VstPlugCategory getPlugCategory();
 
-    virtual VstInt32 getMidiProgramName(VstInt32 /*channel*/, MidiProgramName* /*name*/)
-    {
-        return 0;
-    }
-    virtual VstInt32 getCurrentMidiProgram(VstInt32 /*channel*/, MidiProgramName* /*current*/)
-    {
-        return -1;
-    }
-    virtual VstInt32 getMidiProgramCategory(VstInt32 /*channel*/, MidiProgramCategory* /*cat*/)
-    {
-        return 0;
-    }
+    virtual VstInt32 getMidiProgramName(VstInt32 /*channel*/, MidiProgramName* /*name*/) { return 0; }
+    virtual VstInt32 getCurrentMidiProgram(VstInt32 /*channel*/, MidiProgramName* /*current*/) { return -1; }
+    virtual VstInt32 getMidiProgramCategory(VstInt32 /*channel*/, MidiProgramCategory* /*cat*/) { return 0; }
     virtual bool hasMidiProgramsChanged(VstInt32 /*channel*/) { return false; }
     virtual bool getMidiKeyName(VstInt32 /*channel*/, MidiKeyName* /*keyName*/) { return false; }
 
@@ -122,18 +102,12 @@ public:
     virtual bool copySpeaker(VstSpeakerProperties* to, VstSpeakerProperties* from);
     virtual bool matchArrangement(VstSpeakerArrangement** to, VstSpeakerArrangement* from);
 
-    virtual bool offlineRead(VstOfflineTask* offline, VstOfflineOption option,
-                             bool readSource = true);
+    virtual bool offlineRead(VstOfflineTask* offline, VstOfflineOption option, bool readSource = true);
     virtual bool offlineWrite(VstOfflineTask* offline, VstOfflineOption option);
-    virtual bool offlineStart(VstAudioFile* files, VstInt32 numAudioFiles,
-                              VstInt32 numNewAudioFiles);
+    virtual bool offlineStart(VstAudioFile* files, VstInt32 numAudioFiles, VstInt32 numNewAudioFiles);
     virtual bool offlineGetCurrentPass();
     virtual bool offlineGetCurrentMetaPass();
-    virtual bool offlineNotify(VstAudioFile* /*files*/, VstInt32 /*numAudioFiles*/,
-                               bool /*start*/)
-    {
-        return false;
-    }
+    virtual bool offlineNotify(VstAudioFile* /*files*/, VstInt32 /*numAudioFiles*/, bool /*start*/) { return false; }
     virtual bool offlinePrepare(VstOfflineTask* /*offline*/, VstInt32 /*count*/) { return false; }
     virtual bool offlineRun(VstOfflineTask* /*offline*/, VstInt32 /*count*/) { return false; }
     virtual VstInt32 offlineGetNumPasses() { return 0; }
@@ -151,14 +125,8 @@ public:
     virtual void __inputConnectedDeprecated(VstInt32 /*index*/, bool /*state*/) {}
     virtual void __outputConnectedDeprecated(VstInt32 /*index*/, bool /*state*/) {}
     virtual VstInt32 __willProcessReplacingDeprecated();
-    virtual void __wantAsyncOperationDeprecated(bool state = true)
-    {
-        setFlag(flagAsyncOperation, state);
-    }
-    virtual void __hasExternalBufferDeprecated(bool state = true)
-    {
-        setFlag(flagExternalBuffer, state);
-    }
+    virtual void __wantAsyncOperationDeprecated(bool state = true) { setFlag(flagAsyncOperation, state); }
+    virtual void __hasExternalBufferDeprecated(bool state = true) { setFlag(flagExternalBuffer, state); }
     virtual VstInt32 __reportCurrentPositionDeprecated() { return 0; }
     virtual float* __reportDestinationBufferDeprecated() { return nullptr; }
     virtual void __setOutputSamplerateDeprecated(float samplerate);
@@ -182,4 +150,4 @@ public:
     bool sendVstEventsToHost(VstEvents* events);
 };
 
-#endif  // TARNWICK_VST2_AUDIOEFFECTX_H
+#endif // TARNWICK_VST2_AUDIOEFFECTX_H

@@ -90,8 +90,7 @@ SMTG_EXPORT_SYMBOL bool ModuleExit (void)
 		result = DeinitModule ();
 	}
 	catch (...)
-	{
-	}
+	{}
 	clearModuleGlobals ();
 	return result;
 }

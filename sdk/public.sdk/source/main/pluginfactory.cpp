@@ -28,7 +28,8 @@ void copyTerminated (char8 (&dest)[N], const char8* source)
 } // namespace
 
 //------------------------------------------------------------------------
-CPluginFactory::CPluginFactory (const PFactoryInfo& info) : factoryInfo (info)
+CPluginFactory::CPluginFactory (const PFactoryInfo& info)
+: factoryInfo (info)
 {
 	FUNKNOWN_CTOR
 	terminateField (factoryInfo.vendor);
@@ -57,8 +58,7 @@ tresult PLUGIN_API CPluginFactory::queryInterface (const TUID iid, void** obj)
 }
 
 //------------------------------------------------------------------------
-bool CPluginFactory::registerClass (const PClassInfo2* info, CreateFunction createFunc,
-                                    void* context)
+bool CPluginFactory::registerClass (const PClassInfo2* info, CreateFunction createFunc, void* context)
 {
 	if (info == nullptr || createFunc == nullptr)
 		return false;
@@ -110,10 +110,7 @@ tresult PLUGIN_API CPluginFactory::getFactoryInfo (PFactoryInfo* info)
 	return kResultOk;
 }
 
-int32 PLUGIN_API CPluginFactory::countClasses ()
-{
-	return static_cast<int32> (classes.size ());
-}
+int32 PLUGIN_API CPluginFactory::countClasses () { return static_cast<int32> (classes.size ()); }
 
 tresult PLUGIN_API CPluginFactory::getClassInfo (int32 index, PClassInfo* info)
 {
@@ -183,9 +180,6 @@ tresult PLUGIN_API CPluginFactory::createInstance (FIDString cid, FIDString iid,
 	return kNoInterface;
 }
 
-tresult PLUGIN_API CPluginFactory::setHostContext (FUnknown* /*context*/)
-{
-	return kNotImplemented;
-}
+tresult PLUGIN_API CPluginFactory::setHostContext (FUnknown* /*context*/) { return kNotImplemented; }
 
 } // namespace Steinberg

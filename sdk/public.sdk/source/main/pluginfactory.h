@@ -16,7 +16,7 @@ public:
 	CPluginFactory (const PFactoryInfo& info);
 	virtual ~CPluginFactory ();
 
-	using CreateFunction = FUnknown* (*) (void* context);
+	using CreateFunction = FUnknown* (*)(void* context);
 
 	/** Adds a class. The texts of info are copied (cut to their fields, always terminated) and
 	    offered to the host as given and converted from UTF-8 to UTF-16. createFunc returns a new

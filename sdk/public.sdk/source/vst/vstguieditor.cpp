@@ -29,8 +29,8 @@ void VSTGUIEditor::setIdleRate (int32 millisec)
 
 tresult PLUGIN_API VSTGUIEditor::isPlatformTypeSupported (FIDString type)
 {
-	if (type && (std::strcmp (type, kPlatformTypeX11EmbedWindowID) == 0 ||
-	             std::strcmp (type, kPlatformTypeOffscreen) == 0))
+	if (type &&
+	    (std::strcmp (type, kPlatformTypeX11EmbedWindowID) == 0 || std::strcmp (type, kPlatformTypeOffscreen) == 0))
 		return kResultTrue;
 	return kResultFalse;
 }

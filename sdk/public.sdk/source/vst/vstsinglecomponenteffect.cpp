@@ -12,7 +12,9 @@ const TChar kNoName[] = {0};
 } // namespace
 
 SingleComponentEffect::SingleComponentEffect ()
-: audioInputs (kAudio, kInput), audioOutputs (kAudio, kOutput), eventInputs (kEvent, kInput)
+: audioInputs (kAudio, kInput)
+, audioOutputs (kAudio, kOutput)
+, eventInputs (kEvent, kInput)
 {
 	processSetup.processMode = kRealtime;
 	processSetup.symbolicSampleSize = kSample32;
@@ -23,24 +25,22 @@ SingleComponentEffect::SingleComponentEffect ()
 SingleComponentEffect::~SingleComponentEffect () = default;
 
 //------------------------------------------------------------------------
-AudioBus* SingleComponentEffect::addAudioInput (const TChar* name, SpeakerArrangement arr,
-                                                BusType busType, int32 flags)
+AudioBus* SingleComponentEffect::addAudioInput (const TChar* name, SpeakerArrangement arr, BusType busType, int32 flags)
 {
 	auto* bus = new AudioBus (name ? name : kNoName, busType, flags, arr);
 	audioInputs.push_back (IPtr<Bus> (bus, false));
 	return bus;
 }
 
-AudioBus* SingleComponentEffect::addAudioOutput (const TChar* name, SpeakerArrangement arr,
-                                                 BusType busType, int32 flags)
+AudioBus* SingleComponentEffect::addAudioOutput (const TChar* name, SpeakerArrangement arr, BusType busType,
+                                                 int32 flags)
 {
 	auto* bus = new AudioBus (name ? name : kNoName, busType, flags, arr);
 	audioOutputs.push_back (IPtr<Bus> (bus, false));
 	return bus;
 }
 
-EventBus* SingleComponentEffect::addEventInput (const TChar* name, int32 channels, BusType busType,
-                                                int32 flags)
+EventBus* SingleComponentEffect::addEventInput (const TChar* name, int32 channels, BusType busType, int32 flags)
 {
 	auto* bus = new EventBus (name ? name : kNoName, busType, flags, channels);
 	eventInputs.push_back (IPtr<Bus> (bus, false));
@@ -84,10 +84,7 @@ tresult PLUGIN_API SingleComponentEffect::getControllerClassId (TUID /*classID*/
 	return kNotImplemented;
 }
 
-tresult PLUGIN_API SingleComponentEffect::setIoMode (IoMode /*mode*/)
-{
-	return kNotImplemented;
-}
+tresult PLUGIN_API SingleComponentEffect::setIoMode (IoMode /*mode*/) { return kNotImplemented; }
 
 int32 PLUGIN_API SingleComponentEffect::getBusCount (MediaType type, BusDirection dir)
 {
@@ -95,8 +92,7 @@ int32 PLUGIN_API SingleComponentEffect::getBusCount (MediaType type, BusDirectio
 	return list ? static_cast<int32> (list->size ()) : 0;
 }
 
-tresult PLUGIN_API SingleComponentEffect::getBusInfo (MediaType type, BusDirection dir, int32 index,
-                                                      BusInfo& info)
+tresult PLUGIN_API SingleComponentEffect::getBusInfo (MediaType type, BusDirection dir, int32 index, BusInfo& info)
 {
 	BusList* list = getBusList (type, dir);
 	if (list == nullptr || index < 0 || index >= static_cast<int32> (list->size ()))
@@ -106,14 +102,12 @@ tresult PLUGIN_API SingleComponentEffect::getBusInfo (MediaType type, BusDirecti
 	return (*list)[static_cast<size_t> (index)]->getInfo (info) ? kResultTrue : kResultFalse;
 }
 
-tresult PLUGIN_API SingleComponentEffect::getRoutingInfo (RoutingInfo& /*inInfo*/,
-                                                          RoutingInfo& /*outInfo*/)
+tresult PLUGIN_API SingleComponentEffect::getRoutingInfo (RoutingInfo& /*inInfo*/, RoutingInfo& /*outInfo*/)
 {
 	return kNotImplemented;
 }
 
-tresult PLUGIN_API SingleComponentEffect::activateBus (MediaType type, BusDirection dir,
-                                                       int32 index, TBool state)
+tresult PLUGIN_API SingleComponentEffect::activateBus (MediaType type, BusDirection dir, int32 index, TBool state)
 {
 	BusList* list = getBusList (type, dir);
 	if (list == nullptr || index < 0 || index >= static_cast<int32> (list->size ()))
@@ -122,34 +116,21 @@ tresult PLUGIN_API SingleComponentEffect::activateBus (MediaType type, BusDirect
 	return kResultTrue;
 }
 
-tresult PLUGIN_API SingleComponentEffect::setActive (TBool /*state*/)
-{
-	return kResultOk;
-}
+tresult PLUGIN_API SingleComponentEffect::setActive (TBool /*state*/) { return kResultOk; }
 
 //------------------------------------------------------------------------
-tresult PLUGIN_API SingleComponentEffect::setState (IBStream* /*state*/)
-{
-	return kNotImplemented;
-}
+tresult PLUGIN_API SingleComponentEffect::setState (IBStream* /*state*/) { return kNotImplemented; }
 
-tresult PLUGIN_API SingleComponentEffect::getState (IBStream* /*state*/)
-{
-	return kNotImplemented;
-}
+tresult PLUGIN_API SingleComponentEffect::getState (IBStream* /*state*/) { return kNotImplemented; }
 
 //------------------------------------------------------------------------
-tresult PLUGIN_API SingleComponentEffect::setBusArrangements (SpeakerArrangement* inputs,
-                                                              int32 numIns,
-                                                              SpeakerArrangement* outputs,
-                                                              int32 numOuts)
+tresult PLUGIN_API SingleComponentEffect::setBusArrangements (SpeakerArrangement* inputs, int32 numIns,
+                                                              SpeakerArrangement* outputs, int32 numOuts)
 {
-	if (numIns < 0 || numOuts < 0 || (numIns > 0 && inputs == nullptr) ||
-	    (numOuts > 0 && outputs == nullptr))
+	if (numIns < 0 || numOuts < 0 || (numIns > 0 && inputs == nullptr) || (numOuts > 0 && outputs == nullptr))
 		return kInvalidArgument;
 	// One arrangement per bus, no more and no fewer.
-	if (numIns != static_cast<int32> (audioInputs.size ()) ||
-	    numOuts != static_cast<int32> (audioOutputs.size ()))
+	if (numIns != static_cast<int32> (audioInputs.size ()) || numOuts != static_cast<int32> (audioOutputs.size ()))
 		return kResultFalse;
 
 	for (int32 i = 0; i < numIns; ++i)
@@ -165,8 +146,7 @@ tresult PLUGIN_API SingleComponentEffect::setBusArrangements (SpeakerArrangement
 	return kResultTrue;
 }
 
-tresult PLUGIN_API SingleComponentEffect::getBusArrangement (BusDirection dir, int32 index,
-                                                             SpeakerArrangement& arr)
+tresult PLUGIN_API SingleComponentEffect::getBusArrangement (BusDirection dir, int32 index, SpeakerArrangement& arr)
 {
 	BusList* list = getBusList (kAudio, dir);
 	if (list == nullptr || index < 0 || index >= static_cast<int32> (list->size ()))
@@ -184,10 +164,7 @@ tresult PLUGIN_API SingleComponentEffect::canProcessSampleSize (int32 symbolicSa
 	return symbolicSampleSize == kSample32 ? kResultTrue : kResultFalse;
 }
 
-uint32 PLUGIN_API SingleComponentEffect::getLatencySamples ()
-{
-	return 0;
-}
+uint32 PLUGIN_API SingleComponentEffect::getLatencySamples () { return 0; }
 
 tresult PLUGIN_API SingleComponentEffect::setupProcessing (ProcessSetup& setup)
 {
@@ -197,20 +174,11 @@ tresult PLUGIN_API SingleComponentEffect::setupProcessing (ProcessSetup& setup)
 	return kResultOk;
 }
 
-tresult PLUGIN_API SingleComponentEffect::setProcessing (TBool /*state*/)
-{
-	return kResultOk;
-}
+tresult PLUGIN_API SingleComponentEffect::setProcessing (TBool /*state*/) { return kResultOk; }
 
-tresult PLUGIN_API SingleComponentEffect::process (ProcessData& /*data*/)
-{
-	return kNotImplemented;
-}
+tresult PLUGIN_API SingleComponentEffect::process (ProcessData& /*data*/) { return kNotImplemented; }
 
-uint32 PLUGIN_API SingleComponentEffect::getTailSamples ()
-{
-	return kNoTail;
-}
+uint32 PLUGIN_API SingleComponentEffect::getTailSamples () { return kNoTail; }
 
 //------------------------------------------------------------------------
 tresult PLUGIN_API SingleComponentEffect::notify (IMessage* message)
@@ -237,8 +205,7 @@ tresult PLUGIN_API SingleComponentEffect::getParameterInfo (int32 paramIndex, Pa
 	return EditControllerEx1::getParameterInfo (paramIndex, info);
 }
 
-tresult PLUGIN_API SingleComponentEffect::getParamStringByValue (ParamID tag,
-                                                                 ParamValue valueNormalized,
+tresult PLUGIN_API SingleComponentEffect::getParamStringByValue (ParamID tag, ParamValue valueNormalized,
                                                                  String128 string)
 {
 	if (string == nullptr)

@@ -34,11 +34,9 @@ public:
 	tresult PLUGIN_API getControllerClassId (TUID classID) SMTG_OVERRIDE;
 	tresult PLUGIN_API setIoMode (IoMode mode) SMTG_OVERRIDE;
 	int32 PLUGIN_API getBusCount (MediaType type, BusDirection dir) SMTG_OVERRIDE;
-	tresult PLUGIN_API getBusInfo (MediaType type, BusDirection dir, int32 index,
-	                               BusInfo& info) SMTG_OVERRIDE;
+	tresult PLUGIN_API getBusInfo (MediaType type, BusDirection dir, int32 index, BusInfo& info) SMTG_OVERRIDE;
 	tresult PLUGIN_API getRoutingInfo (RoutingInfo& inInfo, RoutingInfo& outInfo) SMTG_OVERRIDE;
-	tresult PLUGIN_API activateBus (MediaType type, BusDirection dir, int32 index,
-	                                TBool state) SMTG_OVERRIDE;
+	tresult PLUGIN_API activateBus (MediaType type, BusDirection dir, int32 index, TBool state) SMTG_OVERRIDE;
 	tresult PLUGIN_API setActive (TBool state) SMTG_OVERRIDE;
 
 	//--- State: one implementation serves IComponent and IEditController alike.
@@ -46,10 +44,9 @@ public:
 	tresult PLUGIN_API getState (IBStream* state) SMTG_OVERRIDE;
 
 	//--- IAudioProcessor
-	tresult PLUGIN_API setBusArrangements (SpeakerArrangement* inputs, int32 numIns,
-	                                       SpeakerArrangement* outputs, int32 numOuts) SMTG_OVERRIDE;
-	tresult PLUGIN_API getBusArrangement (BusDirection dir, int32 index,
-	                                      SpeakerArrangement& arr) SMTG_OVERRIDE;
+	tresult PLUGIN_API setBusArrangements (SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
+	                                       int32 numOuts) SMTG_OVERRIDE;
+	tresult PLUGIN_API getBusArrangement (BusDirection dir, int32 index, SpeakerArrangement& arr) SMTG_OVERRIDE;
 	tresult PLUGIN_API canProcessSampleSize (int32 symbolicSampleSize) SMTG_OVERRIDE;
 	uint32 PLUGIN_API getLatencySamples () SMTG_OVERRIDE;
 	tresult PLUGIN_API setupProcessing (ProcessSetup& setup) SMTG_OVERRIDE;
@@ -63,10 +60,8 @@ public:
 	//--- The controller's lookups by index and its texts: an index out of range or a null text
 	//    is refused (kResultFalse), and nothing thrown inside crosses to the host.
 	tresult PLUGIN_API getParameterInfo (int32 paramIndex, ParameterInfo& info) SMTG_OVERRIDE;
-	tresult PLUGIN_API getParamStringByValue (ParamID tag, ParamValue valueNormalized,
-	                                          String128 string) SMTG_OVERRIDE;
-	tresult PLUGIN_API getParamValueByString (ParamID tag, TChar* string,
-	                                          ParamValue& valueNormalized) SMTG_OVERRIDE;
+	tresult PLUGIN_API getParamStringByValue (ParamID tag, ParamValue valueNormalized, String128 string) SMTG_OVERRIDE;
+	tresult PLUGIN_API getParamValueByString (ParamID tag, TChar* string, ParamValue& valueNormalized) SMTG_OVERRIDE;
 	tresult PLUGIN_API getUnitInfo (int32 unitIndex, UnitInfo& info) SMTG_OVERRIDE;
 
 	//--- FUnknown / FObject

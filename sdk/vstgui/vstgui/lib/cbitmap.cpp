@@ -5,7 +5,8 @@
 
 namespace VSTGUI {
 
-CBitmap::CBitmap (const CResourceDescription& desc) : resourceDesc (desc)
+CBitmap::CBitmap (const CResourceDescription& desc)
+: resourceDesc (desc)
 {
 	if (desc.type == CResourceDescription::kStringType && desc.u.name)
 		resourceName = desc.u.name;

@@ -21,12 +21,11 @@ enum CButton
 class CButtonState
 {
 public:
-	CButtonState (int32_t state = 0) : state (state) {}
+	CButtonState (int32_t state = 0)
+	: state (state)
+	{}
 
-	int32_t getButtonState () const
-	{
-		return state & (kLButton | kMButton | kRButton | kButton4 | kButton5);
-	}
+	int32_t getButtonState () const { return state & (kLButton | kMButton | kRButton | kButton4 | kButton5); }
 	int32_t getModifierState () const { return state & (kShift | kControl | kAlt | kApple); }
 	bool isLeftButton () const { return getButtonState () == kLButton; }
 	bool isRightButton () const { return getButtonState () == kRButton; }

@@ -6,9 +6,11 @@ namespace VSTGUI {
 struct CColor
 {
 	constexpr CColor (uint8_t r = 255, uint8_t g = 255, uint8_t b = 255, uint8_t a = 255)
-	: red (r), green (g), blue (b), alpha (a)
-	{
-	}
+	: red (r)
+	, green (g)
+	, blue (b)
+	, alpha (a)
+	{}
 	bool operator== (const CColor& c) const
 	{
 		return red == c.red && green == c.green && blue == c.blue && alpha == c.alpha;

@@ -12,7 +12,9 @@ const CLineStyle kLineOnOffDash {CLineStyle::kLineCapButt, true};
 //------------------------------------------------------------------------
 // CDrawContext
 //------------------------------------------------------------------------
-CDrawContext::CDrawContext (const CRect& surfaceRect) : surfaceRect (surfaceRect), clipRect (surfaceRect)
+CDrawContext::CDrawContext (const CRect& surfaceRect)
+: surfaceRect (surfaceRect)
+, clipRect (surfaceRect)
 {
 	font = kNormalFont;
 	fontSize = font->getSize ();
@@ -192,9 +194,9 @@ void roundRectPath (cairo_t* cr, const CRect& r, CCoord radius)
 } // namespace
 
 CCairoDrawContext::CCairoDrawContext (cairo_surface_t* surface, const CRect& surfaceRect)
-: CDrawContext (surfaceRect), cr (cairo_create (surface))
-{
-}
+: CDrawContext (surfaceRect)
+, cr (cairo_create (surface))
+{}
 
 CCairoDrawContext::~CCairoDrawContext () noexcept { cairo_destroy (cr); }
 
@@ -330,13 +332,12 @@ cairo_surface_t* makeImage (int32_t w, int32_t h)
 
 CBitmapDrawContext::CBitmapDrawContext (int32_t width, int32_t height)
 : CBitmapDrawContext (makeImage (width, height), width, height)
-{
-}
+{}
 
 CBitmapDrawContext::CBitmapDrawContext (cairo_surface_t* image, int32_t width, int32_t height)
-: CCairoDrawContext (image, CRect (0, 0, width, height)), imageSurface (image)
-{
-}
+: CCairoDrawContext (image, CRect (0, 0, width, height))
+, imageSurface (image)
+{}
 
 CBitmapDrawContext::~CBitmapDrawContext () noexcept
 {

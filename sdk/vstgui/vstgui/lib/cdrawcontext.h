@@ -95,8 +95,7 @@ public:
 	                 bool antialias = true);
 	void drawString (UTF8StringPtr string, const CPoint& point, bool antialias = true);
 	CCoord getStringWidth (UTF8StringPtr string);
-	void drawBitmap (CBitmap* bitmap, const CRect& dest, const CPoint& offset = CPoint (0, 0),
-	                 float alpha = 1.f);
+	void drawBitmap (CBitmap* bitmap, const CRect& dest, const CPoint& offset = CPoint (0, 0), float alpha = 1.f);
 	void clearRect (const CRect& rect);
 
 	// One drawing primitive, in device coordinates, as the back ends receive it.
@@ -135,8 +134,7 @@ public:
 
 protected:
 	virtual void render (const Primitive& p) = 0;
-	virtual CCoord measureString (const std::string& text, const std::string& fontName,
-	                              CCoord fontSize);
+	virtual CCoord measureString (const std::string& text, const std::string& fontName, CCoord fontSize);
 	Primitive make (Primitive::Kind kind) const;
 	CRect toDevice (const CRect& r) const;
 	CPoint toDevice (const CPoint& p) const;
@@ -167,8 +165,7 @@ public:
 
 protected:
 	void render (const Primitive& p) override;
-	CCoord measureString (const std::string& text, const std::string& fontName,
-	                      CCoord fontSize) override;
+	CCoord measureString (const std::string& text, const std::string& fontName, CCoord fontSize) override;
 	cairo_t* cr {nullptr};
 };
 
@@ -195,8 +192,7 @@ class CRecordingDrawContext : public CDrawContext
 public:
 	explicit CRecordingDrawContext (const CRect& surfaceRect = CRect (0, 0, 10000, 10000))
 	: CDrawContext (surfaceRect)
-	{
-	}
+	{}
 	const std::vector<Primitive>& getPrimitives () const { return primitives; }
 	void clear () { primitives.clear (); }
 

@@ -26,7 +26,10 @@ public:
 	Style getStyle () const { return style; }
 
 protected:
-	CNewFileSelector (CFrame* parent, Style style) : frame (parent), style (style) {}
+	CNewFileSelector (CFrame* parent, Style style)
+	: frame (parent)
+	, style (style)
+	{}
 
 	CFrame* frame;
 	Style style;

@@ -22,9 +22,10 @@ class CFontDesc : public CBaseObject
 {
 public:
 	CFontDesc (UTF8StringPtr name = "sans-serif", const CCoord& size = 12, int32_t style = 0)
-	: name (name), size (size), style (style)
-	{
-	}
+	: name (name)
+	, size (size)
+	, style (style)
+	{}
 	const UTF8String& getName () const { return name; }
 	CCoord getSize () const { return size; }
 	int32_t getStyle () const { return style; }

@@ -4,7 +4,9 @@
 
 namespace VSTGUI {
 
-CFrame::CFrame (const CRect& size, VSTGUIEditorInterface* editor) : CViewContainer (size), editor (editor)
+CFrame::CFrame (const CRect& size, VSTGUIEditorInterface* editor)
+: CViewContainer (size)
+, editor (editor)
 {
 	parentFrame = this;
 	isViewAttached = true;

@@ -3,7 +3,11 @@
 #include <memory>
 #include <vector>
 
-namespace Steinberg { namespace Linux { class IRunLoop; } }
+namespace Steinberg {
+namespace Linux {
+class IRunLoop;
+}
+} // namespace Steinberg
 
 namespace VSTGUI {
 
@@ -15,10 +19,7 @@ public:
 	virtual int32_t getKnobMode () const { return -1; }
 	virtual void beginEdit (int32_t /*index*/) {}
 	virtual void endEdit (int32_t /*index*/) {}
-	virtual bool beforeSizeChange (const CRect& /*newSize*/, const CRect& /*oldSize*/)
-	{
-		return true;
-	}
+	virtual bool beforeSizeChange (const CRect& /*newSize*/, const CRect& /*oldSize*/) { return true; }
 	virtual CFrame* getFrame () const { return frame; }
 
 protected:
@@ -60,8 +61,7 @@ public:
 
 	// Opens the frame in a parent window of the given type. kOffscreen (or a null parent)
 	// opens it without a window. Answers false when the platform window cannot be made.
-	bool open (void* parent, const PlatformType& type = kDefaultNative,
-	           IPlatformFrameConfig* config = nullptr);
+	bool open (void* parent, const PlatformType& type = kDefaultNative, IPlatformFrameConfig* config = nullptr);
 	// Closes the window, removes every view and releases the caller's reference.
 	void close ();
 	bool isOpen () const { return opened; }

@@ -6,7 +6,10 @@ namespace VSTGUI {
 
 struct CPoint
 {
-	constexpr CPoint (CCoord x = 0, CCoord y = 0) : x (x), y (y) {}
+	constexpr CPoint (CCoord x = 0, CCoord y = 0)
+	: x (x)
+	, y (y)
+	{}
 
 	CPoint& offset (CCoord dx, CCoord dy)
 	{

@@ -7,14 +7,18 @@ namespace VSTGUI {
 struct CRect
 {
 	constexpr CRect (CCoord l = 0, CCoord t = 0, CCoord r = 0, CCoord b = 0)
-	: left (l), top (t), right (r), bottom (b)
-	{
-	}
+	: left (l)
+	, top (t)
+	, right (r)
+	, bottom (b)
+	{}
 	// A rectangle from its top-left corner and its size.
 	constexpr CRect (const CPoint& origin, const CPoint& size)
-	: left (origin.x), top (origin.y), right (origin.x + size.x), bottom (origin.y + size.y)
-	{
-	}
+	: left (origin.x)
+	, top (origin.y)
+	, right (origin.x + size.x)
+	, bottom (origin.y + size.y)
+	{}
 
 	CCoord getWidth () const { return right - left; }
 	CCoord getHeight () const { return bottom - top; }
@@ -89,10 +93,7 @@ struct CRect
 		return *this;
 	}
 	// Left and top edges are inside, right and bottom edges outside.
-	bool pointInside (const CPoint& p) const
-	{
-		return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
-	}
+	bool pointInside (const CPoint& p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
 	bool isEmpty () const { return !(right > left) || !(bottom > top); }
 	bool rectOverlap (const CRect& r) const
 	{

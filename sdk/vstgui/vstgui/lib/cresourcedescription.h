@@ -17,8 +17,16 @@ public:
 	};
 
 	CResourceDescription () = default;
-	CResourceDescription (int32_t id) : type (kIntegerType) { u.id = id; }
-	CResourceDescription (UTF8StringPtr name) : type (kStringType) { u.name = name; }
+	CResourceDescription (int32_t id)
+	: type (kIntegerType)
+	{
+		u.id = id;
+	}
+	CResourceDescription (UTF8StringPtr name)
+	: type (kStringType)
+	{
+		u.name = name;
+	}
 
 	Type type {kUnknownType};
 	union

@@ -8,9 +8,15 @@ namespace VSTGUI {
 class UTF8String
 {
 public:
-	UTF8String (UTF8StringPtr s = nullptr) : str (s ? s : "") {}
-	UTF8String (const std::string& s) : str (s) {}
-	UTF8String (std::string&& s) : str (std::move (s)) {}
+	UTF8String (UTF8StringPtr s = nullptr)
+	: str (s ? s : "")
+	{}
+	UTF8String (const std::string& s)
+	: str (s)
+	{}
+	UTF8String (std::string&& s)
+	: str (std::move (s))
+	{}
 
 	UTF8StringPtr data () const { return str.c_str (); }
 	UTF8StringPtr get () const { return str.c_str (); }

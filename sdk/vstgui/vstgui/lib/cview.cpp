@@ -50,9 +50,8 @@ std::string resolveResourcePath (const CResourceDescription& desc)
 namespace {
 // In static storage, so that a plug-in module that is unloaded leaves none of them behind.
 // Each keeps the reference it starts with: no forget ever deletes one.
-CFontDesc stockFonts[] = {CFontDesc ("sans-serif", 12), CFontDesc ("sans-serif", 18),
-                          CFontDesc ("sans-serif", 14), CFontDesc ("sans-serif", 12),
-                          CFontDesc ("sans-serif", 11), CFontDesc ("sans-serif", 10),
+CFontDesc stockFonts[] = {CFontDesc ("sans-serif", 12), CFontDesc ("sans-serif", 18), CFontDesc ("sans-serif", 14),
+                          CFontDesc ("sans-serif", 12), CFontDesc ("sans-serif", 11), CFontDesc ("sans-serif", 10),
                           CFontDesc ("sans-serif", 9),  CFontDesc ("symbol", 12)};
 } // namespace
 const CFontRef kSystemFont = &stockFonts[0];
@@ -67,7 +66,10 @@ const CFontRef kSymbolFont = &stockFonts[7];
 //------------------------------------------------------------------------
 // CView
 //------------------------------------------------------------------------
-CView::CView (const CRect& size) : size (size), mouseableArea (size) {}
+CView::CView (const CRect& size)
+: size (size)
+, mouseableArea (size)
+{}
 
 CView::CView (const CView& v)
 : CBaseObject (v)
@@ -132,10 +134,7 @@ bool CView::onWheel (const CPoint&, const float&, const CButtonState&) { return 
 int32_t CView::onKeyDown (VstKeyCode&) { return -1; }
 int32_t CView::onKeyUp (VstKeyCode&) { return -1; }
 
-bool CView::hitTest (const CPoint& where, const CButtonState&)
-{
-	return mouseableArea.pointInside (where);
-}
+bool CView::hitTest (const CPoint& where, const CButtonState&) { return mouseableArea.pointInside (where); }
 
 void CView::setViewSize (const CRect& rect, bool doInvalid)
 {
@@ -185,10 +184,7 @@ bool CView::removed (CView* /*parent*/)
 	return true;
 }
 
-VSTGUIEditorInterface* CView::getEditor () const
-{
-	return parentFrame ? parentFrame->getEditor () : nullptr;
-}
+VSTGUIEditorInterface* CView::getEditor () const { return parentFrame ? parentFrame->getEditor () : nullptr; }
 
 void CView::setBackground (CBitmap* background)
 {
@@ -228,10 +224,14 @@ void CView::setVisible (bool state)
 //------------------------------------------------------------------------
 // CViewContainer
 //------------------------------------------------------------------------
-CViewContainer::CViewContainer (const CRect& size) : CView (size) {}
+CViewContainer::CViewContainer (const CRect& size)
+: CView (size)
+{}
 
 CViewContainer::CViewContainer (const CViewContainer& v)
-: CView (v), backgroundColor (v.backgroundColor), backgroundOffset (v.backgroundOffset)
+: CView (v)
+, backgroundColor (v.backgroundColor)
+, backgroundOffset (v.backgroundOffset)
 {
 	for (auto* child : v.children)
 		if (auto* copy = child->newCopy ())
@@ -415,10 +415,7 @@ void CViewContainer::invalidRect (const CRect& rect)
 		parentView->invalidRect (r);
 }
 
-void CViewContainer::setViewSize (const CRect& rect, bool doInvalid)
-{
-	CView::setViewSize (rect, doInvalid);
-}
+void CViewContainer::setViewSize (const CRect& rect, bool doInvalid) { CView::setViewSize (rect, doInvalid); }
 
 void CViewContainer::setMouseDownView (CView* view)
 {

@@ -21,10 +21,7 @@ public:
 	virtual bool isChild (CView* view) const;
 	virtual bool isChild (CView* view, bool deep) const;
 	uint32_t getNbViews () const { return static_cast<uint32_t> (children.size ()); }
-	CView* getView (uint32_t index) const
-	{
-		return index < children.size () ? children[index] : nullptr;
-	}
+	CView* getView (uint32_t index) const { return index < children.size () ? children[index] : nullptr; }
 	// The deepest visible view under a point in this container's own coordinates.
 	virtual CView* getViewAt (const CPoint& where, bool deep = false) const;
 

@@ -60,9 +60,9 @@ bool ManualTimerService::schedule (CVSTGUITimer* timer, uint32_t intervalMs)
 
 void ManualTimerService::unschedule (CVSTGUITimer* timer)
 {
-	entries.erase (std::remove_if (entries.begin (), entries.end (),
-	                               [timer] (const Entry& e) { return e.timer == timer; }),
-	               entries.end ());
+	entries.erase (
+	    std::remove_if (entries.begin (), entries.end (), [timer] (const Entry& e) { return e.timer == timer; }),
+	    entries.end ());
 }
 
 void ManualTimerService::advance (uint64_t ms)
@@ -89,14 +89,16 @@ void ManualTimerService::advance (uint64_t ms)
 // CVSTGUITimer
 //------------------------------------------------------------------------
 CVSTGUITimer::CVSTGUITimer (CBaseObject* timerObject, uint32_t fireTime, bool doStart)
-: fireTime (fireTime), timerObject (timerObject)
+: fireTime (fireTime)
+, timerObject (timerObject)
 {
 	if (doStart)
 		start ();
 }
 
 CVSTGUITimer::CVSTGUITimer (const CallbackFunc& callback, uint32_t fireTime, bool doStart)
-: fireTime (fireTime), callback (callback)
+: fireTime (fireTime)
+, callback (callback)
 {
 	if (doStart)
 		start ();

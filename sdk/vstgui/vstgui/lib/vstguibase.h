@@ -49,7 +49,9 @@ class CBaseObject : public IReference
 {
 public:
 	CBaseObject () = default;
-	CBaseObject (const CBaseObject&) : nbReference (1) {}
+	CBaseObject (const CBaseObject&)
+	: nbReference (1)
+	{}
 	CBaseObject& operator= (const CBaseObject&) { return *this; }
 	~CBaseObject () noexcept override = default;
 
@@ -61,10 +63,7 @@ public:
 	}
 	int32_t getNbReference () const override { return nbReference; }
 
-	virtual CMessageResult notify (CBaseObject* /*sender*/, IdStringPtr /*message*/)
-	{
-		return kMessageUnknown;
-	}
+	virtual CMessageResult notify (CBaseObject* /*sender*/, IdStringPtr /*message*/) { return kMessageUnknown; }
 
 private:
 	int32_t nbReference {1};
@@ -77,13 +76,20 @@ class SharedPointer
 {
 public:
 	SharedPointer () = default;
-	SharedPointer (I* p, bool remember = true) : ptr (p)
+	SharedPointer (I* p, bool remember = true)
+	: ptr (p)
 	{
 		if (ptr && remember)
 			ptr->remember ();
 	}
-	SharedPointer (const SharedPointer& o) : SharedPointer (o.ptr) {}
-	SharedPointer (SharedPointer&& o) noexcept : ptr (o.ptr) { o.ptr = nullptr; }
+	SharedPointer (const SharedPointer& o)
+	: SharedPointer (o.ptr)
+	{}
+	SharedPointer (SharedPointer&& o) noexcept
+	: ptr (o.ptr)
+	{
+		o.ptr = nullptr;
+	}
 	~SharedPointer () noexcept
 	{
 		if (ptr)
@@ -115,7 +121,7 @@ public:
 		}
 		return *this;
 	}
-	I* operator-> () const { return ptr; }
+	I* operator->() const { return ptr; }
 	I& operator* () const { return *ptr; }
 	operator I* () const { return ptr; }
 	I* get () const { return ptr; }
@@ -140,6 +146,6 @@ inline SharedPointer<I> owned (I* p)
 } // namespace VSTGUI
 
 // Gives a view class its copy operation (newCopy).
-#define CLASS_METHODS(name, parent) \
+#define CLASS_METHODS(name, parent)                                                                                    \
 	CView* newCopy () const override { return new name (*this); }
 #define CLASS_METHODS_NOCOPY(name, parent)

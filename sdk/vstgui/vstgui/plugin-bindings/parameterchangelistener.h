@@ -19,9 +19,10 @@ class ParameterChangeListener : public Steinberg::FObject
 {
 public:
 	// The parameter may be null: the controls are then only edited, never updated.
-	ParameterChangeListener (Steinberg::Vst::EditController* editController,
-	                         Steinberg::Vst::Parameter* parameter, CControl* control)
-	: editController (editController), parameter (parameter)
+	ParameterChangeListener (Steinberg::Vst::EditController* editController, Steinberg::Vst::Parameter* parameter,
+	                         CControl* control)
+	: editController (editController)
+	, parameter (parameter)
 	{
 		if (parameter)
 		{
@@ -136,8 +137,7 @@ protected:
 		if (auto* label = dynamic_cast<CTextLabel*> (c))
 		{
 			Steinberg::Vst::String128 text {};
-			if (editController->getParamStringByValue (getParameterID (), value, text) ==
-			    Steinberg::kResultTrue)
+			if (editController->getParamStringByValue (getParameterID (), value, text) == Steinberg::kResultTrue)
 				label->setText (UTF8String (Steinberg::utf16ToUtf8 (text, str16BufferSize (text))));
 		}
 		else if (auto* menu = dynamic_cast<COptionMenu*> (c); menu && stepped)

@@ -9,18 +9,21 @@ namespace VSTGUI {
 //------------------------------------------------------------------------
 // VST3Editor
 //------------------------------------------------------------------------
-VST3Editor::VST3Editor (Steinberg::Vst::EditController* controller, UTF8StringPtr templateName,
-                        UTF8StringPtr xmlFile)
-: VSTGUIEditor (controller), viewName (templateName ? templateName : ""), xmlFile (xmlFile ? xmlFile : "")
+VST3Editor::VST3Editor (Steinberg::Vst::EditController* controller, UTF8StringPtr templateName, UTF8StringPtr xmlFile)
+: VSTGUIEditor (controller)
+, viewName (templateName ? templateName : "")
+, xmlFile (xmlFile ? xmlFile : "")
 {
 	description = new UIDescription (CResourceDescription (this->xmlFile.c_str ()));
 	description->parse ();
 	init ();
 }
 
-VST3Editor::VST3Editor (UIDescription* desc, Steinberg::Vst::EditController* controller,
-                        UTF8StringPtr templateName, UTF8StringPtr xmlFile)
-: VSTGUIEditor (controller), viewName (templateName ? templateName : ""), xmlFile (xmlFile ? xmlFile : "")
+VST3Editor::VST3Editor (UIDescription* desc, Steinberg::Vst::EditController* controller, UTF8StringPtr templateName,
+                        UTF8StringPtr xmlFile)
+: VSTGUIEditor (controller)
+, viewName (templateName ? templateName : "")
+, xmlFile (xmlFile ? xmlFile : "")
 {
 	description = desc;
 	if (description)
@@ -51,8 +54,8 @@ void VST3Editor::init ()
 	if (auto* attributes = description->getViewAttributes (viewName.c_str ()))
 	{
 		CPoint size;
-		if (attributes->getPointAttribute ("size", size) && size.x >= 0 && size.y >= 0 &&
-		    size.x <= kMaxEditorSize && size.y <= kMaxEditorSize)
+		if (attributes->getPointAttribute ("size", size) && size.x >= 0 && size.y >= 0 && size.x <= kMaxEditorSize &&
+		    size.y <= kMaxEditorSize)
 		{
 			rect.right = rect.left + static_cast<Steinberg::int32> (size.x);
 			rect.bottom = rect.top + static_cast<Steinberg::int32> (size.y);
@@ -247,8 +250,10 @@ CView* VST3Editor::verifyView (CView* view, const UIAttributes& attributes, cons
 			pcl->addControl (control);
 		else
 		{
-			auto* parameter = getController ()->getParameterObject (static_cast<Steinberg::Vst::ParamID> (control->getTag ()));
-			paramChangeListeners[control->getTag ()] = new ParameterChangeListener (getController (), parameter, control);
+			auto* parameter =
+			    getController ()->getParameterObject (static_cast<Steinberg::Vst::ParamID> (control->getTag ()));
+			paramChangeListeners[control->getTag ()] =
+			    new ParameterChangeListener (getController (), parameter, control);
 		}
 	}
 	return view;
@@ -266,7 +271,10 @@ bool VST3Editor::enableEditing (bool) { return false; }
 //------------------------------------------------------------------------
 PadController::PadController (IController* baseController, Steinberg::Vst::EditController* editController,
                               Steinberg::Vst::Parameter* xParam, Steinberg::Vst::Parameter* yParam)
-: DelegationController (baseController), editController (editController), xParam (xParam), yParam (yParam)
+: DelegationController (baseController)
+, editController (editController)
+, xParam (xParam)
+, yParam (yParam)
 {
 	for (auto* p : {xParam, yParam})
 		if (p)

@@ -28,13 +28,12 @@ public:
 	{
 		return nullptr;
 	}
-	virtual CView* verifyView (CView* view, const UIAttributes& /*attributes*/,
-	                           const IUIDescription* /*description*/, VST3Editor* /*editor*/)
+	virtual CView* verifyView (CView* view, const UIAttributes& /*attributes*/, const IUIDescription* /*description*/,
+	                           VST3Editor* /*editor*/)
 	{
 		return view;
 	}
-	virtual bool findParameter (const CPoint& /*pos*/, Steinberg::Vst::ParamID& /*paramID*/,
-	                            VST3Editor* /*editor*/)
+	virtual bool findParameter (const CPoint& /*pos*/, Steinberg::Vst::ParamID& /*paramID*/, VST3Editor* /*editor*/)
 	{
 		return false;
 	}
@@ -42,16 +41,12 @@ public:
 	virtual void didOpen (VST3Editor* /*editor*/) {}
 	virtual void willClose (VST3Editor* /*editor*/) {}
 	// A controller for a node with a "sub-controller"; the editor owns what comes back.
-	virtual IController* createSubController (UTF8StringPtr /*name*/,
-	                                          const IUIDescription* /*description*/,
+	virtual IController* createSubController (UTF8StringPtr /*name*/, const IUIDescription* /*description*/,
 	                                          VST3Editor* /*editor*/)
 	{
 		return nullptr;
 	}
-	virtual COptionMenu* createContextMenu (const CPoint& /*pos*/, VST3Editor* /*editor*/)
-	{
-		return nullptr;
-	}
+	virtual COptionMenu* createContextMenu (const CPoint& /*pos*/, VST3Editor* /*editor*/) { return nullptr; }
 };
 
 // A VST 3 editor whose views come from a UI description template. Every control with a tag
@@ -59,10 +54,9 @@ public:
 class VST3Editor : public Steinberg::Vst::VSTGUIEditor, public IController
 {
 public:
-	VST3Editor (Steinberg::Vst::EditController* controller, UTF8StringPtr templateName,
-	            UTF8StringPtr xmlFile);
-	VST3Editor (UIDescription* desc, Steinberg::Vst::EditController* controller,
-	            UTF8StringPtr templateName, UTF8StringPtr xmlFile = nullptr);
+	VST3Editor (Steinberg::Vst::EditController* controller, UTF8StringPtr templateName, UTF8StringPtr xmlFile);
+	VST3Editor (UIDescription* desc, Steinberg::Vst::EditController* controller, UTF8StringPtr templateName,
+	            UTF8StringPtr xmlFile = nullptr);
 	~VST3Editor () override;
 
 	// Replaces the view by another template on the next timer tick.
@@ -91,8 +85,7 @@ public:
 	void controlBeginEdit (CControl* pControl) override;
 	void controlEndEdit (CControl* pControl) override;
 	CView* createView (const UIAttributes& attributes, const IUIDescription* description) override;
-	CView* verifyView (CView* view, const UIAttributes& attributes,
-	                   const IUIDescription* description) override;
+	CView* verifyView (CView* view, const UIAttributes& attributes, const IUIDescription* description) override;
 	IController* createSubController (UTF8StringPtr name, const IUIDescription* description) override;
 
 protected:

@@ -23,8 +23,7 @@ public:
 
 	// IController: the pad among the views becomes this controller's pad; every other view
 	// goes to the parent controller.
-	CView* verifyView (CView* view, const UIAttributes& attributes,
-	                   const IUIDescription* description) override;
+	CView* verifyView (CView* view, const UIAttributes& attributes, const IUIDescription* description) override;
 
 	// IDependent: a parameter changed.
 	void PLUGIN_API update (Steinberg::FUnknown* changedUnknown, Steinberg::int32 message) override;

@@ -7,7 +7,9 @@ namespace VSTGUI {
 class DelegationController : public IController
 {
 public:
-	explicit DelegationController (IController* controller) : controller (controller) {}
+	explicit DelegationController (IController* controller)
+	: controller (controller)
+	{}
 
 	void valueChanged (CControl* pControl) override
 	{
@@ -46,13 +48,11 @@ public:
 	{
 		return controller ? controller->createView (attributes, description) : nullptr;
 	}
-	CView* verifyView (CView* view, const UIAttributes& attributes,
-	                   const IUIDescription* description) override
+	CView* verifyView (CView* view, const UIAttributes& attributes, const IUIDescription* description) override
 	{
 		return controller ? controller->verifyView (view, attributes, description) : view;
 	}
-	IController* createSubController (UTF8StringPtr name,
-	                                  const IUIDescription* description) override
+	IController* createSubController (UTF8StringPtr name, const IUIDescription* description) override
 	{
 		return controller ? controller->createSubController (name, description) : nullptr;
 	}

@@ -167,8 +167,7 @@ std::unique_ptr<UINode> readXML (const void* data, size_t size, std::string& err
 		if (XML_Parse (parser, bytes + done, static_cast<int> (n), last) == XML_STATUS_ERROR)
 		{
 			std::ostringstream s;
-			s << "line " << XML_GetCurrentLineNumber (parser) << ": "
-			  << XML_ErrorString (XML_GetErrorCode (parser));
+			s << "line " << XML_GetCurrentLineNumber (parser) << ": " << XML_ErrorString (XML_GetErrorCode (parser));
 			error = s.str ();
 			ok = false;
 			break;
@@ -221,7 +220,9 @@ bool UIDescription::parseColor (const std::string& text, CColor& color)
 //------------------------------------------------------------------------
 // UIDescription
 //------------------------------------------------------------------------
-UIDescription::UIDescription (const CResourceDescription& xmlFile) : filePath (resolveResourcePath (xmlFile)) {}
+UIDescription::UIDescription (const CResourceDescription& xmlFile)
+: filePath (resolveResourcePath (xmlFile))
+{}
 
 UIDescription::~UIDescription () noexcept
 {

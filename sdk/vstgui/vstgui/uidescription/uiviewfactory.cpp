@@ -20,16 +20,18 @@ namespace VSTGUI {
 
 namespace {
 
-using CreateFunc = std::function<CView* (const UIAttributes&, const IUIDescription*)>;
+using CreateFunc = std::function<CView*(const UIAttributes&, const IUIDescription*)>;
 using ApplyFunc = std::function<void (CView*, const UIAttributes&, const IUIDescription*)>;
 
 class Creator : public IViewCreator
 {
 public:
 	Creator (const char* name, const char* base, CreateFunc create, ApplyFunc apply)
-	: name (name), base (base), createFunc (std::move (create)), applyFunc (std::move (apply))
-	{
-	}
+	: name (name)
+	, base (base)
+	, createFunc (std::move (create))
+	, applyFunc (std::move (apply))
+	{}
 	const char* getViewName () const override { return name; }
 	const char* getBaseViewName () const override { return base; }
 	CView* create (const UIAttributes& a, const IUIDescription* d) const override
@@ -79,15 +81,14 @@ CBitmap* bitmapAttr (const UIAttributes& a, const char* name, const IUIDescripti
 
 CFontRef fontByName (const std::string& name)
 {
-	static const std::map<std::string, CFontRef> stock = {
-	    {"~ SystemFont", kSystemFont},
-	    {"~ NormalFontVeryBig", kNormalFontVeryBig},
-	    {"~ NormalFontBig", kNormalFontBig},
-	    {"~ NormalFont", kNormalFont},
-	    {"~ NormalFontSmall", kNormalFontSmall},
-	    {"~ NormalFontSmaller", kNormalFontSmaller},
-	    {"~ NormalFontVerySmall", kNormalFontVerySmall},
-	    {"~ SymbolFont", kSymbolFont}};
+	static const std::map<std::string, CFontRef> stock = {{"~ SystemFont", kSystemFont},
+	                                                      {"~ NormalFontVeryBig", kNormalFontVeryBig},
+	                                                      {"~ NormalFontBig", kNormalFontBig},
+	                                                      {"~ NormalFont", kNormalFont},
+	                                                      {"~ NormalFontSmall", kNormalFontSmall},
+	                                                      {"~ NormalFontSmaller", kNormalFontSmaller},
+	                                                      {"~ NormalFontVerySmall", kNormalFontVerySmall},
+	                                                      {"~ SymbolFont", kSymbolFont}};
 	auto it = stock.find (name);
 	return it == stock.end () ? nullptr : it->second;
 }
@@ -229,10 +230,13 @@ void applyParamDisplay (CView* view, const UIAttributes& a, const IUIDescription
 	if (boolAttr (a, "antialias", b))
 		c->setAntialias (b);
 	int32_t style = c->getStyle ();
-	static const std::pair<const char*, int32_t> styles[] = {
-	    {"style-no-frame", kNoFrame},   {"style-round-rect", kRoundRectStyle}, {"style-no-text", kNoTextStyle},
-	    {"style-no-draw", kNoDrawStyle}, {"style-3D-in", k3DIn},               {"style-3D-out", k3DOut},
-	    {"style-shadow-text", kShadowText}};
+	static const std::pair<const char*, int32_t> styles[] = {{"style-no-frame", kNoFrame},
+	                                                         {"style-round-rect", kRoundRectStyle},
+	                                                         {"style-no-text", kNoTextStyle},
+	                                                         {"style-no-draw", kNoDrawStyle},
+	                                                         {"style-3D-in", k3DIn},
+	                                                         {"style-3D-out", k3DOut},
+	                                                         {"style-shadow-text", kShadowText}};
 	for (auto& s : styles)
 		if (boolAttr (a, s.first, b))
 			setStyleBit (style, s.second, b);
@@ -379,7 +383,8 @@ CView* createSlider (const UIAttributes& a, const IUIDescription* d, int forcedO
 	if (forcedOrientation == kVertical)
 		s = new CVerticalSlider (r, nullptr, -1, minPos, maxPos, handle, nullptr, CPoint (), reverse ? kTop : kBottom);
 	else if (forcedOrientation == kHorizontal)
-		s = new CHorizontalSlider (r, nullptr, -1, minPos, maxPos, handle, nullptr, CPoint (), reverse ? kLeft : kRight);
+		s = new CHorizontalSlider (r, nullptr, -1, minPos, maxPos, handle, nullptr, CPoint (),
+		                           reverse ? kLeft : kRight);
 	else
 		s = new CSlider (r, nullptr, -1, minPos, maxPos, handle, nullptr, CPoint (), style);
 	s->setOffsetHandle (handleOffset);
@@ -407,12 +412,11 @@ void applySlider (CView* view, const UIAttributes& a, const IUIDescription* d)
 	if (floatAttr (a, "zoom-factor", f) && f > 0)
 		c->setZoomFactor (f);
 	int32_t ds = c->getDrawStyle ();
-	static const std::pair<const char*, int32_t> styles[] = {
-	    {"draw-frame", CSlider::kDrawFrame},
-	    {"draw-back", CSlider::kDrawBack},
-	    {"draw-value", CSlider::kDrawValue},
-	    {"draw-value-from-center", CSlider::kDrawValueFromCenter},
-	    {"draw-value-inverted", CSlider::kDrawInverted}};
+	static const std::pair<const char*, int32_t> styles[] = {{"draw-frame", CSlider::kDrawFrame},
+	                                                         {"draw-back", CSlider::kDrawBack},
+	                                                         {"draw-value", CSlider::kDrawValue},
+	                                                         {"draw-value-from-center", CSlider::kDrawValueFromCenter},
+	                                                         {"draw-value-inverted", CSlider::kDrawInverted}};
 	bool b;
 	for (auto& s : styles)
 		if (boolAttr (a, s.first, b))
@@ -442,31 +446,44 @@ void registerStockCreators (std::map<std::string, const IViewCreator*>& r)
 		r[name] = stock.back ().get ();
 	};
 	const CRect zero;
-	add ("CView", nullptr, [=] (auto&, auto) { return new CView (zero); }, applyView);
-	add ("CViewContainer", "CView", [=] (auto&, auto) { return new CViewContainer (zero); }, applyContainer);
+	add (
+	    "CView", nullptr, [=] (auto&, auto) { return new CView (zero); }, applyView);
+	add (
+	    "CViewContainer", "CView", [=] (auto&, auto) { return new CViewContainer (zero); }, applyContainer);
 	add ("CControl", "CView", nullptr, applyControl);
-	add ("CParamDisplay", "CControl", [=] (auto&, auto) { return new CParamDisplay (zero); }, applyParamDisplay);
-	add ("CTextLabel", "CParamDisplay", [=] (auto&, auto) { return new CTextLabel (zero); }, applyTextLabel);
-	add ("CTextEdit", "CTextLabel", [=] (auto&, auto) { return new CTextEdit (zero, nullptr, -1); }, nullptr);
-	add ("COptionMenu", "CParamDisplay", [=] (auto&, auto) { return new COptionMenu (zero, nullptr, -1); },
-	     applyOptionMenu);
-	add ("CXYPad", "CParamDisplay", [=] (auto&, auto) { return new CXYPad (zero); }, applyXYPad);
-	add ("CKnob", "CControl", [=] (auto&, auto) { return new CKnob (zero, nullptr, -1, nullptr, nullptr); }, applyKnob);
-	add ("CAnimKnob", "CKnob",
-	     [=] (auto&, auto) { return new CAnimKnob (zero, nullptr, -1, 0, 0, nullptr); }, applyAnimKnob);
-	add ("CKickButton", "CControl",
-	     [=] (auto&, auto) { return new CKickButton (zero, nullptr, -1, 0, nullptr); },
-	     [] (CView* v, const UIAttributes& a, const IUIDescription*) { applyMultiBitmap (v, a); });
-	add ("COnOffButton", "CControl", [=] (auto&, auto) { return new COnOffButton (zero); }, nullptr);
-	add ("CHorizontalSwitch", "CControl",
-	     [=] (auto&, auto) { return new CHorizontalSwitch (zero, nullptr, -1, nullptr); },
-	     [] (CView* v, const UIAttributes& a, const IUIDescription*) { applyMultiBitmap (v, a); });
-	add ("CVuMeter", "CControl", [=] (auto&, auto) { return new CVuMeter (zero, nullptr, nullptr, 100); },
-	     applyVuMeter);
-	add ("CSlider", "CControl", [] (auto& a, auto d) { return createSlider (a, d, 0); }, applySlider);
-	add ("CVerticalSlider", "CSlider", [] (auto& a, auto d) { return createSlider (a, d, kVertical); }, nullptr);
-	add ("CHorizontalSlider", "CSlider", [] (auto& a, auto d) { return createSlider (a, d, kHorizontal); },
-	     nullptr);
+	add (
+	    "CParamDisplay", "CControl", [=] (auto&, auto) { return new CParamDisplay (zero); }, applyParamDisplay);
+	add (
+	    "CTextLabel", "CParamDisplay", [=] (auto&, auto) { return new CTextLabel (zero); }, applyTextLabel);
+	add (
+	    "CTextEdit", "CTextLabel", [=] (auto&, auto) { return new CTextEdit (zero, nullptr, -1); }, nullptr);
+	add (
+	    "COptionMenu", "CParamDisplay", [=] (auto&, auto) { return new COptionMenu (zero, nullptr, -1); },
+	    applyOptionMenu);
+	add (
+	    "CXYPad", "CParamDisplay", [=] (auto&, auto) { return new CXYPad (zero); }, applyXYPad);
+	add (
+	    "CKnob", "CControl", [=] (auto&, auto) { return new CKnob (zero, nullptr, -1, nullptr, nullptr); }, applyKnob);
+	add (
+	    "CAnimKnob", "CKnob", [=] (auto&, auto) { return new CAnimKnob (zero, nullptr, -1, 0, 0, nullptr); },
+	    applyAnimKnob);
+	add (
+	    "CKickButton", "CControl", [=] (auto&, auto) { return new CKickButton (zero, nullptr, -1, 0, nullptr); },
+	    [] (CView* v, const UIAttributes& a, const IUIDescription*) { applyMultiBitmap (v, a); });
+	add (
+	    "COnOffButton", "CControl", [=] (auto&, auto) { return new COnOffButton (zero); }, nullptr);
+	add (
+	    "CHorizontalSwitch", "CControl",
+	    [=] (auto&, auto) { return new CHorizontalSwitch (zero, nullptr, -1, nullptr); },
+	    [] (CView* v, const UIAttributes& a, const IUIDescription*) { applyMultiBitmap (v, a); });
+	add (
+	    "CVuMeter", "CControl", [=] (auto&, auto) { return new CVuMeter (zero, nullptr, nullptr, 100); }, applyVuMeter);
+	add (
+	    "CSlider", "CControl", [] (auto& a, auto d) { return createSlider (a, d, 0); }, applySlider);
+	add (
+	    "CVerticalSlider", "CSlider", [] (auto& a, auto d) { return createSlider (a, d, kVertical); }, nullptr);
+	add (
+	    "CHorizontalSlider", "CSlider", [] (auto& a, auto d) { return createSlider (a, d, kHorizontal); }, nullptr);
 }
 
 std::map<std::string, const IViewCreator*>& registry ()
@@ -501,7 +518,8 @@ bool UIViewFactory::applyAttributeValues (CView* view, const std::string& classN
 		return false;
 	// Base classes first; an unknown class gets the attributes every view has.
 	std::vector<const IViewCreator*> chain;
-	for (auto* c = getCreator (className); c && chain.size () < 32; c = c->getBaseViewName () ? getCreator (c->getBaseViewName ()) : nullptr)
+	for (auto* c = getCreator (className); c && chain.size () < 32;
+	     c = c->getBaseViewName () ? getCreator (c->getBaseViewName ()) : nullptr)
 		chain.push_back (c);
 	if (chain.empty ())
 		if (auto* c = getCreator ("CView"))

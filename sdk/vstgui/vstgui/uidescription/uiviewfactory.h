@@ -15,8 +15,7 @@ public:
 	virtual const char* getBaseViewName () const = 0;
 	virtual CView* create (const UIAttributes& attributes, const IUIDescription* description) const = 0;
 	// Applies the attributes this class knows; unknown ones are left alone.
-	virtual bool apply (CView* view, const UIAttributes& attributes,
-	                    const IUIDescription* description) const = 0;
+	virtual bool apply (CView* view, const UIAttributes& attributes, const IUIDescription* description) const = 0;
 };
 
 class UIViewFactory
@@ -26,8 +25,7 @@ public:
 	// null for an unknown class.
 	static CView* createView (const UIAttributes& attributes, const IUIDescription* description);
 	// Applies the attributes of the named class and its bases to a view made elsewhere.
-	static bool applyAttributeValues (CView* view, const std::string& className,
-	                                  const UIAttributes& attributes,
+	static bool applyAttributeValues (CView* view, const std::string& className, const UIAttributes& attributes,
 	                                  const IUIDescription* description);
 	static const IViewCreator* getCreator (const std::string& className);
 	static void registerViewCreator (const IViewCreator& creator);

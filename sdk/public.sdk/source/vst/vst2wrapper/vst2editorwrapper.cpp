@@ -21,12 +21,12 @@ int16 toCoordinate (int32 v)
 
 } // namespace
 
-Vst2EditorWrapper::Vst2EditorWrapper (Vst2Wrapper* effect) : AEffEditor (effect), wrapper (effect) {}
+Vst2EditorWrapper::Vst2EditorWrapper (Vst2Wrapper* effect)
+: AEffEditor (effect)
+, wrapper (effect)
+{}
 
-Vst2EditorWrapper::~Vst2EditorWrapper ()
-{
-	close ();
-}
+Vst2EditorWrapper::~Vst2EditorWrapper () { close (); }
 
 bool Vst2EditorWrapper::createView ()
 {
@@ -106,26 +106,22 @@ void Vst2EditorWrapper::close ()
 	AEffEditor::close ();
 }
 
-void Vst2EditorWrapper::idle ()
-{
-	serveRunLoop (Clock::now ());
-}
+void Vst2EditorWrapper::idle () { serveRunLoop (Clock::now ()); }
 
 bool Vst2EditorWrapper::onKeyDown (VstKeyCode& keyCode)
 {
 	// VST 2 and VST 3 share the virtual-key numbers and the modifier bits.
-	return view && view->onKeyDown (static_cast<char16> (keyCode.character), keyCode.virtualKey, keyCode.modifiers) == kResultTrue;
+	return view && view->onKeyDown (static_cast<char16> (keyCode.character), keyCode.virtualKey, keyCode.modifiers) ==
+	                   kResultTrue;
 }
 
 bool Vst2EditorWrapper::onKeyUp (VstKeyCode& keyCode)
 {
-	return view && view->onKeyUp (static_cast<char16> (keyCode.character), keyCode.virtualKey, keyCode.modifiers) == kResultTrue;
+	return view && view->onKeyUp (static_cast<char16> (keyCode.character), keyCode.virtualKey, keyCode.modifiers) ==
+	                   kResultTrue;
 }
 
-bool Vst2EditorWrapper::onWheel (float distance)
-{
-	return view && view->onWheel (distance) == kResultTrue;
-}
+bool Vst2EditorWrapper::onWheel (float distance) { return view && view->onWheel (distance) == kResultTrue; }
 
 bool Vst2EditorWrapper::setKnobMode (VstInt32 mode)
 {
@@ -134,7 +130,8 @@ bool Vst2EditorWrapper::setKnobMode (VstInt32 mode)
 		return false;
 	void* obj = nullptr;
 	IEditController* controller = wrapper->getController ();
-	if (controller == nullptr || controller->queryInterface (IEditController2::iid, &obj) != kResultOk || obj == nullptr)
+	if (controller == nullptr || controller->queryInterface (IEditController2::iid, &obj) != kResultOk ||
+	    obj == nullptr)
 		return false;
 	auto* controller2 = static_cast<IEditController2*> (obj);
 	const bool ok = controller2->setKnobMode (mode) == kResultTrue;
@@ -189,7 +186,8 @@ tresult PLUGIN_API Vst2EditorWrapper::registerTimer (Linux::ITimerHandler* handl
 {
 	if (handler == nullptr)
 		return kInvalidArgument;
-	const auto interval = std::chrono::milliseconds (std::min<Linux::TimerInterval> (std::max<Linux::TimerInterval> (milliseconds, 1), 86400000));
+	const auto interval = std::chrono::milliseconds (
+	    std::min<Linux::TimerInterval> (std::max<Linux::TimerInterval> (milliseconds, 1), 86400000));
 	handler->addRef (); // held while registered
 	timers.push_back ({handler, interval, Clock::now () + interval, true});
 	return kResultTrue;

@@ -10,8 +10,8 @@ namespace Steinberg {
 namespace Vst {
 
 // A stack-like FUnknown: lives inside the wrapper, never deleted through release().
-#define VST2WRAPPER_FIXED_REFCOUNT                                  \
-	uint32 PLUGIN_API addRef () SMTG_OVERRIDE { return 1; }           \
+#define VST2WRAPPER_FIXED_REFCOUNT                                                                                     \
+	uint32 PLUGIN_API addRef () SMTG_OVERRIDE { return 1; }                                                            \
 	uint32 PLUGIN_API release () SMTG_OVERRIDE { return 1; }
 
 //------------------------------------------------------------------------------------------------
@@ -47,8 +47,7 @@ public:
 	{
 		if (iid == nullptr || obj == nullptr)
 			return kInvalidArgument;
-		if (FUnknownPrivate::iidEqual (iid, IParamValueQueue::iid) ||
-		    FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+		if (FUnknownPrivate::iidEqual (iid, IParamValueQueue::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
 		{
 			*obj = static_cast<IParamValueQueue*> (this);
 			return kResultOk;
@@ -69,7 +68,10 @@ private:
 class Vst2Wrapper::ParamChanges final : public IParameterChanges
 {
 public:
-	explicit ParamChanges (size_t capacity) : queues (new ParamQueue[capacity > 0 ? capacity : 1]), capacity (capacity) {}
+	explicit ParamChanges (size_t capacity)
+	: queues (new ParamQueue[capacity > 0 ? capacity : 1])
+	, capacity (capacity)
+	{}
 
 	void clear () { numQueues = 0; }
 	// One more queue; false when every queue is in use.
@@ -96,8 +98,7 @@ public:
 	{
 		if (iid == nullptr || obj == nullptr)
 			return kInvalidArgument;
-		if (FUnknownPrivate::iidEqual (iid, IParameterChanges::iid) ||
-		    FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+		if (FUnknownPrivate::iidEqual (iid, IParameterChanges::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
 		{
 			*obj = static_cast<IParameterChanges*> (this);
 			return kResultOk;

@@ -29,8 +29,8 @@ VstInt32 versionOf (const char8* text)
 		else
 			break;
 	}
-	const int64 version = parts[0] * 1000 + std::min<int64> (parts[1], 9) * 100 +
-	                      std::min<int64> (parts[2], 9) * 10 + std::min<int64> (parts[3], 9);
+	const int64 version = parts[0] * 1000 + std::min<int64> (parts[1], 9) * 100 + std::min<int64> (parts[2], 9) * 10 +
+	                      std::min<int64> (parts[3], 9);
 	return static_cast<VstInt32> (std::min<int64> (version, INT32_MAX));
 }
 
@@ -137,7 +137,8 @@ AudioEffect* Vst2Wrapper::create (IPluginFactory* factory, const TUID vst3Compon
 }
 
 Vst2Wrapper::Vst2Wrapper (HostCallback hostCallback, IPluginFactory* factory)
-: AudioEffectX (hostCallback, 0, 0), factory (factory)
+: AudioEffectX (hostCallback, 0, 0)
+, factory (factory)
 {
 	std::memset (midiMap, 0xFF, sizeof (midiMap)); // every entry -1
 }
@@ -221,7 +222,8 @@ bool Vst2Wrapper::setUpIdentity (const TUID vst3ComponentID, VstInt32 vst2ID)
 		for (int32 i = 0; i < count && !found; ++i)
 		{
 			PClassInfo2 info;
-			if (factory2->getClassInfo2 (i, &info) != kResultOk || std::memcmp (info.cid, vst3ComponentID, sizeof (TUID)) != 0)
+			if (factory2->getClassInfo2 (i, &info) != kResultOk ||
+			    std::memcmp (info.cid, vst3ComponentID, sizeof (TUID)) != 0)
 				continue;
 			found = true;
 			info.name[PClassInfo::kNameSize - 1] = 0;
@@ -239,7 +241,8 @@ bool Vst2Wrapper::setUpIdentity (const TUID vst3ComponentID, VstInt32 vst2ID)
 	for (int32 i = 0; !found && i < factory->countClasses (); ++i)
 	{
 		PClassInfo info;
-		if (factory->getClassInfo (i, &info) == kResultOk && std::memcmp (info.cid, vst3ComponentID, sizeof (TUID)) == 0)
+		if (factory->getClassInfo (i, &info) == kResultOk &&
+		    std::memcmp (info.cid, vst3ComponentID, sizeof (TUID)) == 0)
 		{
 			found = true;
 			info.name[PClassInfo::kNameSize - 1] = 0;

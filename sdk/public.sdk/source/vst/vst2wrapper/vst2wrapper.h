@@ -217,8 +217,7 @@ protected:
 	// Chunks (vst2wrapperchunks.cpp).
 	bool readChunkHeader (const uint8* bytes, uint32 size, uint32& stateSize, uint32& changeCount) const;
 	// The plug-in's state stream with changes applied to it; empty when it cannot be made.
-	std::vector<uint8> stateWithChanges (const uint8* state, uint32 stateSize, const ParamPoint* changes,
-	                                     int32 count);
+	std::vector<uint8> stateWithChanges (const uint8* state, uint32 stateSize, const ParamPoint* changes, int32 count);
 	// The host's sample rate and block size as the plug-in's process setup.
 	ProcessSetup processSetupFromHost () const;
 
@@ -254,16 +253,16 @@ protected:
 		std::atomic<uint64> controllerDue {0};
 		bool readOnly = false; // fixed when the instance is made
 	};
-	std::vector<ParamID> parameterIds;                      // by VST 2 index
-	std::vector<std::pair<ParamID, int32>> indexById;       // sorted by ID
-	std::unique_ptr<ParameterSlot[]> slots;                 // by VST 2 index
-	std::atomic<uint64> hostValueCount {0};                 // values the host has set
-	bool valuesChangedByPlugIn_ui = false;                  // since the last delivery
-	int32 programParameter = -1;                            // index of the program change
-	int32 programSteps = 0;                                 // its step count
+	std::vector<ParamID> parameterIds;                // by VST 2 index
+	std::vector<std::pair<ParamID, int32>> indexById; // sorted by ID
+	std::unique_ptr<ParameterSlot[]> slots;           // by VST 2 index
+	std::atomic<uint64> hostValueCount {0};           // values the host has set
+	bool valuesChangedByPlugIn_ui = false;            // since the last delivery
+	int32 programParameter = -1;                      // index of the program change
+	int32 programSteps = 0;                           // its step count
 	ProgramListID programListId = kNoProgramListId;
 	int32 bypassParameter = -1;
-	int16 midiMap[16][130];                                 // channel, controller -> index or -1
+	int16 midiMap[16][130]; // channel, controller -> index or -1
 	int32 midiInputChannels = 0;
 	bool hasEventInput = false;
 
@@ -325,11 +324,9 @@ public:
 	tresult PLUGIN_API resizeView (IPlugView* view, ViewRect* newSize) SMTG_OVERRIDE;
 
 	//--- Linux::IRunLoop
-	tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* handler,
-	                                         Linux::FileDescriptor fd) SMTG_OVERRIDE;
+	tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd) SMTG_OVERRIDE;
 	tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) SMTG_OVERRIDE;
-	tresult PLUGIN_API registerTimer (Linux::ITimerHandler* handler,
-	                                  Linux::TimerInterval milliseconds) SMTG_OVERRIDE;
+	tresult PLUGIN_API registerTimer (Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds) SMTG_OVERRIDE;
 	tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler* handler) SMTG_OVERRIDE;
 
 	//--- FUnknown: owned by the effect.

@@ -32,27 +32,39 @@ bool frameRateOf (VstInt32 code, FrameRate& rate)
 	{
 		case kVstSmpte24fps: rate.framesPerSecond = 24; return true;
 		case kVstSmpte25fps: rate.framesPerSecond = 25; return true;
-		case kVstSmpte2997fps: rate.framesPerSecond = 30; rate.flags = FrameRate::kPullDownRate; return true;
+		case kVstSmpte2997fps:
+			rate.framesPerSecond = 30;
+			rate.flags = FrameRate::kPullDownRate;
+			return true;
 		case kVstSmpte30fps: rate.framesPerSecond = 30; return true;
 		case kVstSmpte2997dfps:
 			rate.framesPerSecond = 30;
 			rate.flags = FrameRate::kPullDownRate | FrameRate::kDropRate;
 			return true;
-		case kVstSmpte30dfps: rate.framesPerSecond = 30; rate.flags = FrameRate::kDropRate; return true;
+		case kVstSmpte30dfps:
+			rate.framesPerSecond = 30;
+			rate.flags = FrameRate::kDropRate;
+			return true;
 		case kVstSmpteFilm16mm:
 		case kVstSmpteFilm35mm: rate.framesPerSecond = 24; return true;
-		case kVstSmpte23976fps: rate.framesPerSecond = 24; rate.flags = FrameRate::kPullDownRate; return true;
-		case kVstSmpte24976fps: rate.framesPerSecond = 25; rate.flags = FrameRate::kPullDownRate; return true;
-		case kVstSmpte5994fps: rate.framesPerSecond = 60; rate.flags = FrameRate::kPullDownRate; return true;
+		case kVstSmpte23976fps:
+			rate.framesPerSecond = 24;
+			rate.flags = FrameRate::kPullDownRate;
+			return true;
+		case kVstSmpte24976fps:
+			rate.framesPerSecond = 25;
+			rate.flags = FrameRate::kPullDownRate;
+			return true;
+		case kVstSmpte5994fps:
+			rate.framesPerSecond = 60;
+			rate.flags = FrameRate::kPullDownRate;
+			return true;
 		case kVstSmpte60fps: rate.framesPerSecond = 60; return true;
 		default: return false;
 	}
 }
 
-bool isFinite (double v)
-{
-	return std::isfinite (v);
-}
+bool isFinite (double v) { return std::isfinite (v); }
 
 // Stable and in place (std::stable_sort may allocate); the lists are short.
 template <class T, class Less>
@@ -136,8 +148,8 @@ VstInt32 Vst2Wrapper::processEvents (VstEvents* events)
 		return 0;
 	const VstInt32 count = events->numEvents;
 	// The list holds as many pointers as it says, past the two the record declares.
-	auto* const* slots = reinterpret_cast<VstEvent* const*> (reinterpret_cast<const char*> (events) +
-	                                                         offsetof (VstEvents, events));
+	auto* const* slots =
+	    reinterpret_cast<VstEvent* const*> (reinterpret_cast<const char*> (events) + offsetof (VstEvents, events));
 	for (VstInt32 i = 0; i < count; ++i)
 	{
 		const VstEvent* e = slots[i];
@@ -290,8 +302,9 @@ bool Vst2Wrapper::readTimeInfo_rt (ProcessContext& context)
 	// The transport bits and the validity bits mean the same in both worlds.
 	context.state = flags & (ProcessContext::kPlaying | ProcessContext::kCycleActive | ProcessContext::kRecording);
 	context.sampleRate = processSampleRate;
-	context.projectTimeSamples =
-	    (isFinite (t.samplePos) && std::fabs (t.samplePos) < kMaxSamplePosition) ? static_cast<TSamples> (t.samplePos) : 0;
+	context.projectTimeSamples = (isFinite (t.samplePos) && std::fabs (t.samplePos) < kMaxSamplePosition)
+	                                 ? static_cast<TSamples> (t.samplePos)
+	                                 : 0;
 
 	if ((flags & kVstTimeNanosValid) && isFinite (t.nanoSeconds) && std::fabs (t.nanoSeconds) < kMaxSamplePosition)
 	{

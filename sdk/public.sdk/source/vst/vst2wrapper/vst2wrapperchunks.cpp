@@ -198,8 +198,8 @@ VstInt32 Vst2Wrapper::setChunk (void* data, VstInt32 byteSize, bool)
 	std::vector<uint8> state (bytes + kChunkHeaderSize, bytes + kChunkHeaderSize + stateSize);
 	if (!changes.empty ())
 	{
-		std::vector<uint8> merged = stateWithChanges (state.data (), stateSize, changes.data (),
-		                                              static_cast<int32> (changes.size ()));
+		std::vector<uint8> merged =
+		    stateWithChanges (state.data (), stateSize, changes.data (), static_cast<int32> (changes.size ()));
 		if (!merged.empty ())
 			state.swap (merged);
 	}

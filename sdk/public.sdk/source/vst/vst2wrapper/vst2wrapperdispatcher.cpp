@@ -55,10 +55,7 @@ bool Vst2Wrapper::getProductString (char* text)
 	return true;
 }
 
-VstInt32 Vst2Wrapper::getVendorVersion ()
-{
-	return vendorVersion;
-}
+VstInt32 Vst2Wrapper::getVendorVersion () { return vendorVersion; }
 
 VstInt32 Vst2Wrapper::canDo (char* text)
 {
@@ -88,10 +85,7 @@ bool Vst2Wrapper::setProcessPrecision (VstInt32 precision)
 	return precision == 0; // 32-bit floats only
 }
 
-VstInt32 Vst2Wrapper::getNumMidiInputChannels ()
-{
-	return midiInputChannels;
-}
+VstInt32 Vst2Wrapper::getNumMidiInputChannels () { return midiInputChannels; }
 
 namespace {
 
@@ -120,8 +114,9 @@ void makeArrangement (std::vector<char>& block, VstInt32 channels)
 	static const char* const names[2] = {"L", "R"};
 	for (VstInt32 c = 0; c < channels; ++c)
 	{
-		auto* speaker = reinterpret_cast<VstSpeakerProperties*> (block.data () + offsetof (VstSpeakerArrangement, speakers) +
-		                                                       sizeof (VstSpeakerProperties) * static_cast<size_t> (c));
+		auto* speaker =
+		    reinterpret_cast<VstSpeakerProperties*> (block.data () + offsetof (VstSpeakerArrangement, speakers) +
+		                                             sizeof (VstSpeakerProperties) * static_cast<size_t> (c));
 		vst_strncpy (speaker->name, channels == 2 ? names[c] : "M", sizeof (speaker->name) - 1);
 		speaker->type = channels == 2 ? c + 1 : 0; // left 1, right 2; mono 0
 	}

@@ -62,10 +62,7 @@ __attribute__ ((visibility ("default"))) AEffect* VSTPluginMain (HostCallback ho
 }
 
 // Exported as "main"; C++ reserves that name for the program's own entry.
-__attribute__ ((visibility ("default"))) AEffect* vstPluginMainAlias (HostCallback hostCallback) __asm__ ("main");
-AEffect* vstPluginMainAlias (HostCallback hostCallback)
-{
-	return entry (hostCallback);
-}
+__attribute__ ((visibility ("default"))) AEffect* vstPluginMainAlias (HostCallback hostCallback) __asm__("main");
+AEffect* vstPluginMainAlias (HostCallback hostCallback) { return entry (hostCallback); }
 
 } // extern "C"

@@ -93,7 +93,8 @@ void Vst2Wrapper::deliverHostValues_ui ()
 	const uint64 setBefore = hostValueCount.load (std::memory_order_acquire);
 	for (;;)
 	{
-		uint64 program = programParameter >= 0 ? slots[programParameter].controllerDue.load (std::memory_order_acquire) : 0;
+		uint64 program =
+		    programParameter >= 0 ? slots[programParameter].controllerDue.load (std::memory_order_acquire) : 0;
 		if (program > setBefore)
 			program = 0; // the next call's
 		deliver (program != 0 ? program : setBefore, toProcessor);

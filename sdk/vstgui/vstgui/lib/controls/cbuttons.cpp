@@ -9,15 +9,17 @@ namespace VSTGUI {
 //------------------------------------------------------------------------
 CKickButton::CKickButton (const CRect& size, IControlListener* listener, int32_t tag, CBitmap* background,
                           const CPoint& offset)
-: CControl (size, listener, tag, background), offset (offset)
+: CControl (size, listener, tag, background)
+, offset (offset)
 {
 	heightOfOneImage = size.getHeight ();
 	setWantsFocus (true);
 }
 
-CKickButton::CKickButton (const CRect& size, IControlListener* listener, int32_t tag,
-                          CCoord heightOfOneImage, CBitmap* background, const CPoint& offset)
-: CControl (size, listener, tag, background), offset (offset)
+CKickButton::CKickButton (const CRect& size, IControlListener* listener, int32_t tag, CCoord heightOfOneImage,
+                          CBitmap* background, const CPoint& offset)
+: CControl (size, listener, tag, background)
+, offset (offset)
 {
 	this->heightOfOneImage = heightOfOneImage;
 	setWantsFocus (true);
@@ -130,7 +132,8 @@ bool CKickButton::sizeToFit ()
 //------------------------------------------------------------------------
 COnOffButton::COnOffButton (const CRect& size, IControlListener* listener, int32_t tag, CBitmap* background,
                             int32_t style)
-: CControl (size, listener, tag, background), style (style)
+: CControl (size, listener, tag, background)
+, style (style)
 {
 	setWantsFocus (true);
 }

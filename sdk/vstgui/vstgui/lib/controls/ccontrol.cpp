@@ -18,7 +18,9 @@ int32_t CControl::kZoomModifier = kShift;
 int32_t CControl::kDefaultValueModifier = kControl;
 
 CControl::CControl (const CRect& size, IControlListener* listener, int32_t tag, CBitmap* background)
-: CView (size), listener (listener), tag (tag)
+: CView (size)
+, listener (listener)
+, tag (tag)
 {
 	setBackground (background);
 	setDirty (false);
@@ -37,8 +39,7 @@ CControl::CControl (const CControl& c)
 , vmax (c.vmax)
 , wheelInc (c.wheelInc)
 , backOffset (c.backOffset)
-{
-}
+{}
 
 CControl::~CControl () noexcept = default;
 
@@ -187,7 +188,8 @@ int32_t CControl::arrowKeyStep (const VstKeyCode& keyCode)
 		case VKEY_LEFT: step = -1.f; break;
 		default: return -1;
 	}
-	setValueNormalized (getValueNormalized () + step * getWheelInc () * ((keyCode.modifier & MODIFIER_SHIFT) ? 0.1f : 1.f));
+	setValueNormalized (getValueNormalized () +
+	                    step * getWheelInc () * ((keyCode.modifier & MODIFIER_SHIFT) ? 0.1f : 1.f));
 	if (isDirty ())
 	{
 		invalid ();
@@ -202,7 +204,8 @@ int32_t CControl::arrowKeyStep (const VstKeyCode& keyCode)
 // CParamDisplay
 //------------------------------------------------------------------------
 CParamDisplay::CParamDisplay (const CRect& size, CBitmap* background, const int32_t style)
-: CControl (size, nullptr, -1, background), style (style)
+: CControl (size, nullptr, -1, background)
+, style (style)
 {
 	setFont (kNormalFont);
 	setWantsFocus (false);
@@ -295,7 +298,8 @@ void CParamDisplay::drawText (CDrawContext* pContext, UTF8StringPtr string)
 //------------------------------------------------------------------------
 // CXYPad
 //------------------------------------------------------------------------
-CXYPad::CXYPad (const CRect& size) : CParamDisplay (size)
+CXYPad::CXYPad (const CRect& size)
+: CParamDisplay (size)
 {
 	CParamDisplay::setMax (2.f);
 	setWantsFocus (true);
@@ -406,7 +410,10 @@ bool CXYPad::onWheel (const CPoint& /*where*/, const float& distance, const CBut
 // CVuMeter
 //------------------------------------------------------------------------
 CVuMeter::CVuMeter (const CRect& size, CBitmap* onBitmap, CBitmap* offBitmap, int32_t nbLed, int32_t style)
-: CControl (size, nullptr, 0, onBitmap), style (style), rectOn (size), rectOff (size)
+: CControl (size, nullptr, 0, onBitmap)
+, style (style)
+, rectOn (size)
+, rectOff (size)
 {
 	setNbLed (nbLed);
 	setOffBitmap (offBitmap);

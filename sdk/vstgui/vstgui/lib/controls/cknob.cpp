@@ -13,8 +13,8 @@ constexpr double kPI = 3.14159265358979323846;
 //------------------------------------------------------------------------
 // CKnob
 //------------------------------------------------------------------------
-CKnob::CKnob (const CRect& size, IControlListener* listener, int32_t tag, CBitmap* background,
-              CBitmap* handle, const CPoint& offset)
+CKnob::CKnob (const CRect& size, IControlListener* listener, int32_t tag, CBitmap* background, CBitmap* handle,
+              const CPoint& offset)
 : CControl (size, listener, tag, background)
 , offset (offset)
 , startAngle (static_cast<float> (3. * kPI / 4.))
@@ -225,10 +225,7 @@ bool CKnob::onWheel (const CPoint& /*where*/, const float& distance, const CButt
 	return wheelStep (distance, (buttons & kZoomModifier) != 0);
 }
 
-int32_t CKnob::onKeyDown (VstKeyCode& keyCode)
-{
-	return arrowKeyStep (keyCode);
-}
+int32_t CKnob::onKeyDown (VstKeyCode& keyCode) { return arrowKeyStep (keyCode); }
 
 //------------------------------------------------------------------------
 // CAnimKnob

@@ -8,8 +8,8 @@ namespace VSTGUI {
 class CKnob : public CControl
 {
 public:
-	CKnob (const CRect& size, IControlListener* listener, int32_t tag, CBitmap* background,
-	       CBitmap* handle, const CPoint& offset = CPoint (0, 0));
+	CKnob (const CRect& size, IControlListener* listener, int32_t tag, CBitmap* background, CBitmap* handle,
+	       const CPoint& offset = CPoint (0, 0));
 	CKnob (const CKnob& knob);
 	~CKnob () noexcept override;
 
@@ -64,8 +64,8 @@ protected:
 class CAnimKnob : public CKnob, public IMultiBitmapControl
 {
 public:
-	CAnimKnob (const CRect& size, IControlListener* listener, int32_t tag, int32_t subPixmaps,
-	           CCoord heightOfOneImage, CBitmap* background, const CPoint& offset = CPoint (0, 0));
+	CAnimKnob (const CRect& size, IControlListener* listener, int32_t tag, int32_t subPixmaps, CCoord heightOfOneImage,
+	           CBitmap* background, const CPoint& offset = CPoint (0, 0));
 	CAnimKnob (const CRect& size, IControlListener* listener, int32_t tag, CBitmap* background,
 	           const CPoint& offset = CPoint (0, 0));
 	CAnimKnob (const CAnimKnob& knob) = default;

@@ -7,7 +7,9 @@ namespace VSTGUI {
 class CMenuItem : public CBaseObject
 {
 public:
-	explicit CMenuItem (const UTF8String& title) : title (title) {}
+	explicit CMenuItem (const UTF8String& title)
+	: title (title)
+	{}
 	const UTF8String& getTitle () const { return title; }
 	void setTitle (const UTF8String& t) { title = t; }
 
@@ -22,9 +24,8 @@ private:
 class COptionMenu : public CParamDisplay
 {
 public:
-	COptionMenu (const CRect& size, IControlListener* listener, int32_t tag,
-	             CBitmap* background = nullptr, CBitmap* bgWhenClick = nullptr,
-	             const int32_t style = 0);
+	COptionMenu (const CRect& size, IControlListener* listener, int32_t tag, CBitmap* background = nullptr,
+	             CBitmap* bgWhenClick = nullptr, const int32_t style = 0);
 	COptionMenu (const COptionMenu& menu);
 	~COptionMenu () noexcept override;
 

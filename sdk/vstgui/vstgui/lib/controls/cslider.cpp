@@ -7,7 +7,9 @@ namespace VSTGUI {
 
 CSlider::CSlider (const CRect& size, IControlListener* listener, int32_t tag, int32_t iMinPos, int32_t iMaxPos,
                   CBitmap* handle, CBitmap* background, const CPoint& offset, const int32_t style)
-: CControl (size, listener, tag, background), offset (offset), style (style)
+: CControl (size, listener, tag, background)
+, offset (offset)
+, style (style)
 {
 	setHandle (handle);
 	widthControl = size.getWidth ();
@@ -317,23 +319,18 @@ bool CSlider::onWheel (const CPoint& /*where*/, const float& distance, const CBu
 	return wheelStep (distance, (buttons & kZoomModifier) != 0);
 }
 
-int32_t CSlider::onKeyDown (VstKeyCode& keyCode)
-{
-	return arrowKeyStep (keyCode);
-}
+int32_t CSlider::onKeyDown (VstKeyCode& keyCode) { return arrowKeyStep (keyCode); }
 
 CVerticalSlider::CVerticalSlider (const CRect& size, IControlListener* listener, int32_t tag, int32_t iMinPos,
                                   int32_t iMaxPos, CBitmap* handle, CBitmap* background, const CPoint& offset,
                                   const int32_t style)
 : CSlider (size, listener, tag, iMinPos, iMaxPos, handle, background, offset, style | kVertical)
-{
-}
+{}
 
-CHorizontalSlider::CHorizontalSlider (const CRect& size, IControlListener* listener, int32_t tag,
-                                      int32_t iMinPos, int32_t iMaxPos, CBitmap* handle, CBitmap* background,
-                                      const CPoint& offset, const int32_t style)
+CHorizontalSlider::CHorizontalSlider (const CRect& size, IControlListener* listener, int32_t tag, int32_t iMinPos,
+                                      int32_t iMaxPos, CBitmap* handle, CBitmap* background, const CPoint& offset,
+                                      const int32_t style)
 : CSlider (size, listener, tag, iMinPos, iMaxPos, handle, background, offset, style | kHorizontal)
-{
-}
+{}
 
 } // namespace VSTGUI

@@ -97,9 +97,9 @@ protected:
 class CVerticalSlider : public CSlider
 {
 public:
-	CVerticalSlider (const CRect& size, IControlListener* listener, int32_t tag, int32_t iMinPos,
-	                 int32_t iMaxPos, CBitmap* handle, CBitmap* background,
-	                 const CPoint& offset = CPoint (0, 0), const int32_t style = kBottom);
+	CVerticalSlider (const CRect& size, IControlListener* listener, int32_t tag, int32_t iMinPos, int32_t iMaxPos,
+	                 CBitmap* handle, CBitmap* background, const CPoint& offset = CPoint (0, 0),
+	                 const int32_t style = kBottom);
 	CVerticalSlider (const CVerticalSlider&) = default;
 	CLASS_METHODS (CVerticalSlider, CSlider)
 };
@@ -107,9 +107,9 @@ public:
 class CHorizontalSlider : public CSlider
 {
 public:
-	CHorizontalSlider (const CRect& size, IControlListener* listener, int32_t tag, int32_t iMinPos,
-	                   int32_t iMaxPos, CBitmap* handle, CBitmap* background,
-	                   const CPoint& offset = CPoint (0, 0), const int32_t style = kRight);
+	CHorizontalSlider (const CRect& size, IControlListener* listener, int32_t tag, int32_t iMinPos, int32_t iMaxPos,
+	                   CBitmap* handle, CBitmap* background, const CPoint& offset = CPoint (0, 0),
+	                   const int32_t style = kRight);
 	CHorizontalSlider (const CHorizontalSlider&) = default;
 	CLASS_METHODS (CHorizontalSlider, CSlider)
 };

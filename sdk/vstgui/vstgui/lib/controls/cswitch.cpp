@@ -6,9 +6,10 @@
 
 namespace VSTGUI {
 
-CHorizontalSwitch::CHorizontalSwitch (const CRect& size, IControlListener* listener, int32_t tag,
-                                      CBitmap* background, const CPoint& offset)
-: CControl (size, listener, tag, background), offset (offset)
+CHorizontalSwitch::CHorizontalSwitch (const CRect& size, IControlListener* listener, int32_t tag, CBitmap* background,
+                                      const CPoint& offset)
+: CControl (size, listener, tag, background)
+, offset (offset)
 {
 	heightOfOneImage = size.getHeight ();
 	subPixmaps = 2;

@@ -13,9 +13,9 @@ namespace VSTGUI {
 // CTextLabel
 //------------------------------------------------------------------------
 CTextLabel::CTextLabel (const CRect& size, UTF8StringPtr txt, CBitmap* background, const int32_t style)
-: CParamDisplay (size, background, style), text (txt)
-{
-}
+: CParamDisplay (size, background, style)
+, text (txt)
+{}
 
 void CTextLabel::setText (const UTF8String& txt)
 {
@@ -118,7 +118,9 @@ CTextEdit::CTextEdit (const CRect& size, IControlListener* listener, int32_t tag
 	setWantsFocus (true);
 }
 
-CTextEdit::CTextEdit (const CTextEdit& textEdit) : CTextLabel (textEdit) {}
+CTextEdit::CTextEdit (const CTextEdit& textEdit)
+: CTextLabel (textEdit)
+{}
 
 CMouseEventResult CTextEdit::onMouseDown (CPoint& /*where*/, const CButtonState& buttons)
 {
@@ -298,7 +300,8 @@ COptionMenu::COptionMenu (const CRect& size, IControlListener* listener, int32_t
 	setWantsFocus (true);
 }
 
-COptionMenu::COptionMenu (const COptionMenu& menu) : CParamDisplay (menu)
+COptionMenu::COptionMenu (const COptionMenu& menu)
+: CParamDisplay (menu)
 {
 	for (auto* item : menu.items)
 		addEntry (item->getTitle ());
@@ -454,7 +457,9 @@ int32_t COptionMenu::onKeyDown (VstKeyCode& keyCode)
 // COptionMenuList
 //------------------------------------------------------------------------
 COptionMenuList::COptionMenuList (COptionMenu* menu, const CRect& frameSize)
-: CView (frameSize), menu (menu), highlighted (menu->getCurrentIndex ())
+: CView (frameSize)
+, menu (menu)
+, highlighted (menu->getCurrentIndex ())
 {
 	CRect box (menu->getViewSize ());
 	CPoint topLeft (box.left, box.top);

@@ -38,7 +38,7 @@ protected:
 
 	std::string editText;
 	std::string startText; // the text when editing began
-	size_t cursor {0}; // a byte offset into editText, at a character boundary
+	size_t cursor {0};     // a byte offset into editText, at a character boundary
 	bool selected {false};
 	bool editingText {false};
 	bool commitOnLeave {true};

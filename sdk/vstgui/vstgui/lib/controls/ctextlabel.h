@@ -14,8 +14,7 @@ public:
 		kTruncateTail
 	};
 
-	CTextLabel (const CRect& size, UTF8StringPtr txt = nullptr, CBitmap* background = nullptr,
-	            const int32_t style = 0);
+	CTextLabel (const CRect& size, UTF8StringPtr txt = nullptr, CBitmap* background = nullptr, const int32_t style = 0);
 	CTextLabel (const CTextLabel& textLabel) = default;
 
 	virtual void setText (const UTF8String& txt);

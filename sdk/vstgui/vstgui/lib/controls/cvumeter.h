@@ -9,8 +9,7 @@ namespace VSTGUI {
 class CVuMeter : public CControl
 {
 public:
-	CVuMeter (const CRect& size, CBitmap* onBitmap, CBitmap* offBitmap, int32_t nbLed,
-	          int32_t style = kVertical);
+	CVuMeter (const CRect& size, CBitmap* onBitmap, CBitmap* offBitmap, int32_t nbLed, int32_t style = kVertical);
 	CVuMeter (const CVuMeter& vuMeter);
 	~CVuMeter () noexcept override;
 

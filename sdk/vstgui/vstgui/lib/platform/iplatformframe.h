@@ -20,7 +20,6 @@ struct X11FrameConfig;
 
 // Makes the X11 window for a frame, a child of parentWindow (an X11 window ID), served by the
 // host's run loop. Null when the display cannot be opened or there is no run loop.
-IPlatformFrame* createX11Frame (CFrame* frame, unsigned long parentWindow,
-                                X11FrameConfig* config);
+IPlatformFrame* createX11Frame (CFrame* frame, unsigned long parentWindow, X11FrameConfig* config);
 
 } // namespace VSTGUI

@@ -71,7 +71,9 @@ int X11ErrorTraps::active = 0;
 std::atomic<XErrorHandler> X11ErrorTraps::previousError {nullptr};
 std::atomic<XIOErrorHandler> X11ErrorTraps::previousIOError {nullptr};
 
-X11ErrorTrap::X11ErrorTrap (Display* display) : display (display), outer (X11ErrorTraps::innermost)
+X11ErrorTrap::X11ErrorTrap (Display* display)
+: display (display)
+, outer (X11ErrorTraps::innermost)
 {
 	X11ErrorTraps::innermost = this;
 	std::lock_guard<std::mutex> lock (X11ErrorTraps::mutex);

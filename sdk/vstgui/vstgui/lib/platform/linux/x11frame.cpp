@@ -32,7 +32,9 @@ namespace {
 class RunLoopTimer : public Steinberg::FObject, public Steinberg::Linux::ITimerHandler
 {
 public:
-	explicit RunLoopTimer (CVSTGUITimer* timer) : timer (timer) {}
+	explicit RunLoopTimer (CVSTGUITimer* timer)
+	: timer (timer)
+	{}
 	void PLUGIN_API onTimer () override
 	{
 		if (!timer)
@@ -44,7 +46,7 @@ public:
 
 	OBJ_METHODS (RunLoopTimer, FObject)
 	DEFINE_INTERFACES
-		DEF_INTERFACE (Steinberg::Linux::ITimerHandler)
+	DEF_INTERFACE (Steinberg::Linux::ITimerHandler)
 	END_DEFINE_INTERFACES (FObject)
 	REFCOUNT_METHODS (FObject)
 };
@@ -53,7 +55,9 @@ public:
 class RunLoopTimerService : public ITimerService
 {
 public:
-	explicit RunLoopTimerService (IRunLoop* runLoop) : runLoop (runLoop) {}
+	explicit RunLoopTimerService (IRunLoop* runLoop)
+	: runLoop (runLoop)
+	{}
 	~RunLoopTimerService () override
 	{
 		for (auto& t : timers)
@@ -96,13 +100,15 @@ class X11Frame;
 class DisplayEventHandler : public Steinberg::FObject, public Steinberg::Linux::IEventHandler
 {
 public:
-	explicit DisplayEventHandler (X11Frame* owner) : owner (owner) {}
+	explicit DisplayEventHandler (X11Frame* owner)
+	: owner (owner)
+	{}
 	void PLUGIN_API onFDIsSet (Steinberg::Linux::FileDescriptor fd) override;
 	X11Frame* owner;
 
 	OBJ_METHODS (DisplayEventHandler, FObject)
 	DEFINE_INTERFACES
-		DEF_INTERFACE (Steinberg::Linux::IEventHandler)
+	DEF_INTERFACE (Steinberg::Linux::IEventHandler)
 	END_DEFINE_INTERFACES (FObject)
 	REFCOUNT_METHODS (FObject)
 };
@@ -145,10 +151,10 @@ VstKeyCode keyCodeFromX (XKeyEvent& e)
 	KeySym sym = 0;
 	XLookupString (&e, buffer, sizeof (buffer) - 1, &sym, nullptr);
 	static const std::pair<KeySym, unsigned char> keys[] = {
-	    {XK_BackSpace, VKEY_BACK}, {XK_Tab, VKEY_TAB},       {XK_Return, VKEY_RETURN},
-	    {XK_Escape, VKEY_ESCAPE},  {XK_space, VKEY_SPACE},   {XK_End, VKEY_END},
-	    {XK_Home, VKEY_HOME},      {XK_Left, VKEY_LEFT},     {XK_Up, VKEY_UP},
-	    {XK_Right, VKEY_RIGHT},    {XK_Down, VKEY_DOWN},     {XK_Page_Up, VKEY_PAGEUP},
+	    {XK_BackSpace, VKEY_BACK},     {XK_Tab, VKEY_TAB},        {XK_Return, VKEY_RETURN},
+	    {XK_Escape, VKEY_ESCAPE},      {XK_space, VKEY_SPACE},    {XK_End, VKEY_END},
+	    {XK_Home, VKEY_HOME},          {XK_Left, VKEY_LEFT},      {XK_Up, VKEY_UP},
+	    {XK_Right, VKEY_RIGHT},        {XK_Down, VKEY_DOWN},      {XK_Page_Up, VKEY_PAGEUP},
 	    {XK_Page_Down, VKEY_PAGEDOWN}, {XK_KP_Enter, VKEY_ENTER}, {XK_Delete, VKEY_DELETE}};
 	for (auto& k : keys)
 		if (k.first == sym)
@@ -172,7 +178,9 @@ class X11Frame : public IPlatformFrame
 {
 public:
 	X11Frame (CFrame* frame, Window parent, IRunLoop* runLoop)
-	: frame (frame), runLoop (runLoop), timerService (runLoop)
+	: frame (frame)
+	, runLoop (runLoop)
+	, timerService (runLoop)
 	{
 		runLoop->addRef ();
 		display = openX11Connection (connectionBroken);
@@ -338,8 +346,7 @@ private:
 			{
 				// Only the latest position of a burst of moves matters.
 				while (XCheckTypedWindowEvent (display, window, MotionNotify, &e))
-				{
-				}
+				{}
 				CPoint where (e.xmotion.x, e.xmotion.y);
 				frame->onMouseMoved (where, CButtonState (buttonStateFromX (e.xmotion.state)));
 				break;
@@ -486,13 +493,11 @@ private:
 		int w = windowExtent (frame->getWidth ());
 		int h = windowExtent (frame->getHeight ());
 		XSetWindowAttributes attributes {};
-		attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-		                        KeyPressMask | KeyReleaseMask | StructureNotifyMask | LeaveWindowMask |
-		                        FocusChangeMask;
+		attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+		                        KeyReleaseMask | StructureNotifyMask | LeaveWindowMask | FocusChangeMask;
 		attributes.background_pixel = BlackPixel (display, DefaultScreen (display));
 		window = XCreateWindow (display, parent, 0, 0, static_cast<unsigned> (w), static_cast<unsigned> (h), 0,
-		                        CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBackPixel,
-		                        &attributes);
+		                        CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBackPixel, &attributes);
 		// A round trip: it fails when the server refused the window.
 		XWindowAttributes wa {};
 		if (!XGetWindowAttributes (display, window, &wa))
@@ -514,7 +519,11 @@ private:
 	// window before its DestroyNotify came in: then the server no longer knows the window.
 	struct Guard
 	{
-		explicit Guard (const X11Frame& owner) : owner (owner), stillAlive (owner.alive), trap (owner.display) {}
+		explicit Guard (const X11Frame& owner)
+		: owner (owner)
+		, stillAlive (owner.alive)
+		, trap (owner.display)
+		{}
 		~Guard ()
 		{
 			XWindowAttributes wa;
@@ -543,9 +552,9 @@ private:
 	cairo_surface_t* surface {nullptr};
 	cairo_surface_t* backBuffer {nullptr};
 	std::shared_ptr<bool> alive {std::make_shared<bool> (true)};
-	bool connectionBroken {false}; // the X server has gone (set by Xlib, see openX11Connection)
+	bool connectionBroken {false};   // the X server has gone (set by Xlib, see openX11Connection)
 	mutable bool windowGone {false}; // the host destroyed our window (seen in any call)
-	bool serving {false};          // the run loop serves our connection
+	bool serving {false};            // the run loop serves our connection
 	bool exposePending {false};
 	bool holdsKeyboard {false};
 	bool keyboardReturns {false};
