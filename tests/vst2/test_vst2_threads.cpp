@@ -32,6 +32,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:cairo_paint\
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 
 using namespace vst2test;
+using namespace testsupport;
 
 namespace {
 

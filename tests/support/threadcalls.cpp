@@ -6,26 +6,41 @@
 #include <cstddef>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define VST2TEST_COUNT_CALLS 0
+#define TESTSUPPORT_COUNT_CALLS 0
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define VST2TEST_COUNT_CALLS 0
+#define TESTSUPPORT_COUNT_CALLS 0
 #endif
 #endif
-#ifndef VST2TEST_COUNT_CALLS
-#define VST2TEST_COUNT_CALLS 1
+#ifndef TESTSUPPORT_COUNT_CALLS
+#define TESTSUPPORT_COUNT_CALLS 1
 #endif
 
 namespace {
 
 thread_local bool tCounting = false;
-thread_local vst2test::ThreadCalls tCalls;
+thread_local testsupport::ThreadCalls tCalls;
+thread_local long tAllocationsBeforeFailure = -1; // none fails while negative
+thread_local bool tFailed = false;
+
+// Counts one allocation of the calling thread; true when it is the one chosen to fail.
+[[maybe_unused]] bool allocationFails()
+{
+    if (tCounting)
+        ++tCalls.allocations;
+    if (tAllocationsBeforeFailure < 0)
+        return false;
+    if (tAllocationsBeforeFailure-- > 0)
+        return false;
+    tFailed = true;
+    return true;
+}
 
 } // namespace
 
-namespace vst2test {
+namespace testsupport {
 
-bool threadCallsCounted() { return VST2TEST_COUNT_CALLS != 0; }
+bool threadCallsCounted() { return TESTSUPPORT_COUNT_CALLS != 0; }
 
 void startCountingThreadCalls()
 {
@@ -39,9 +54,17 @@ ThreadCalls stopCountingThreadCalls()
     return tCalls;
 }
 
-} // namespace vst2test
+void failThreadAllocation(long n)
+{
+    tAllocationsBeforeFailure = n < 0 ? -1 : n;
+    tFailed = false;
+}
 
-#if VST2TEST_COUNT_CALLS
+bool threadAllocationFailed() { return tFailed; }
+
+} // namespace testsupport
+
+#if TESTSUPPORT_COUNT_CALLS
 
 extern "C" {
 
@@ -52,30 +75,22 @@ void* __libc_memalign(size_t alignment, size_t size);
 
 void* malloc(size_t size)
 {
-    if (tCounting)
-        ++tCalls.allocations;
-    return __libc_malloc(size);
+    return allocationFails() ? nullptr : __libc_malloc(size);
 }
 
 void* calloc(size_t count, size_t size)
 {
-    if (tCounting)
-        ++tCalls.allocations;
-    return __libc_calloc(count, size);
+    return allocationFails() ? nullptr : __libc_calloc(count, size);
 }
 
 void* realloc(void* p, size_t size)
 {
-    if (tCounting)
-        ++tCalls.allocations;
-    return __libc_realloc(p, size);
+    return allocationFails() ? nullptr : __libc_realloc(p, size);
 }
 
 void* memalign(size_t alignment, size_t size)
 {
-    if (tCounting)
-        ++tCalls.allocations;
-    return __libc_memalign(alignment, size);
+    return allocationFails() ? nullptr : __libc_memalign(alignment, size);
 }
 
 void* aligned_alloc(size_t alignment, size_t size) { return memalign(alignment, size); }
