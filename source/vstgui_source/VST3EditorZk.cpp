@@ -84,6 +84,11 @@ void VST3EditorZk::valueChanged(VSTGUI::CControl* pControl)
             }
         }
         pBinding->performControlEdit(pControl, dValue);
+        // The field shows the value the parameter now holds, also when the typed text did not
+        // change it (a value clamped to the current one, or one that reads as it): then no
+        // update comes back from the parameter to replace the typed text.
+        if (pTextEdit)
+            pBinding->update(nullptr, IDependent::kChanged);
     }
 
     // The follow-up works from the value just edited: for a text field that is the parsed

@@ -1,6 +1,8 @@
 // The plug-in's editor: VSTGUI's VST 3 editor on the UI description, with the effect's knob
 // mode, a 50 ms idle timer that pings the effect, and after every control change the
 // effect's follow-up changes (CPlugIn::checkUpdateGUI) sent on to the controller and the host.
+// A text field's committed text is parsed by the controller; the field then shows the
+// controller's text for the value the parameter holds.
 #pragma once
 
 #include "plugin.h"

@@ -18,7 +18,9 @@
 #include <X11/keysym.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Steinberg;
@@ -67,6 +69,17 @@ constexpr int kDelayFieldY = 186;
 constexpr int kDelayKnobX = 79;
 constexpr int kDelayKnobY = 138;
 constexpr int kSwitchY = 313;
+
+// A value field: its top left corner (each is 100 by 20 pixels).
+struct Field {
+    int x;
+    int y;
+};
+constexpr Field kDelayField{29, 176};
+constexpr Field kCutoffField{281, 176};
+constexpr Field kVolumeField{407, 320};
+constexpr int kFieldWidth = 100;
+constexpr int kFieldHeight = 20;
 
 // A window test: the bundle loaded as a host loads it, its component initialised with a
 // recording component handler, and its editor attached to a window on a private Xvfb.
@@ -133,6 +146,34 @@ protected:
         return m_Window.focusWindow() == reinterpret_cast<unsigned long>(m_Window.parent());
     }
     bool keyboardWithEditor() const { return m_Window.focusWindow() == m_Window.child(); }
+
+    // The pixels of a field once the editor has painted what it has to show: two reads a few
+    // timer ticks apart that agree. Empty when the window cannot be read.
+    std::vector<uint32_t> settledField(Field f)
+    {
+        std::vector<uint32_t> before = fieldPixels(f);
+        for (int i = 0; i < 100; ++i) {
+            m_Frame.run(150);
+            std::vector<uint32_t> now = fieldPixels(f);
+            if (now == before)
+                return now;
+            before = std::move(now);
+        }
+        return {};
+    }
+
+    std::vector<uint32_t> fieldPixels(Field f) const
+    {
+        const std::vector<uint32_t> window = m_Window.grab(m_Size.getWidth(), m_Size.getHeight());
+        if (window.empty())
+            return {};
+        std::vector<uint32_t> out;
+        for (int y = f.y; y < f.y + kFieldHeight; ++y) {
+            const auto row = window.begin() + y * m_Size.getWidth();
+            out.insert(out.end(), row + f.x, row + f.x + kFieldWidth);
+        }
+        return out;
+    }
 
     // The host calls for one parameter, restarts left out.
     std::vector<CHandlerCall> edits(ParamID id) const
@@ -359,5 +400,55 @@ TEST_F(EditorInX11, AClickOnAHalfOfASwitchSelectsThatHalf)
         ASSERT_TRUE(waitFor([&] { return m_Handler.count(CHandlerCall::kEndEdit, s.id) > 0; })) << s.id;
         expectOneGesture(s.id, 0.0);
         EXPECT_EQ(m_Handler.calls().size(), 3u) << s.id;
+    }
+}
+
+// A typed value that the parameter takes only clamped, or that reads as the value it already
+// holds: the field then shows the parameter's value exactly as it does when the host sets that
+// value, not the typed text, whether the value changed or not.
+TEST_F(EditorInX11, AfterATypedValueTheFieldShowsTheValueTheParameterHolds)
+{
+    attach();
+    m_Window.focus();
+    struct Case {
+        ParamID id;
+        Field field;
+        double start;
+        const char* text;
+        double result;
+    };
+    const Case cases[] = {
+        {0, kDelayField, 1.0, "99999", 1.0}, // 2000 ms stays
+        {0, kDelayField, 0.0, "-5", 0.0},
+        {0, kDelayField, 0.25, "-5", 0.0},  // 500 ms becomes 0
+        {0, kDelayField, 0.25, "600", 0.3}, // a value in range, for contrast
+        {2, kCutoffField, 0.0, "2k", 0.0},  // 100 Hz: "2" clamps to it
+        {7, kVolumeField, 0.0, "0,5", 0.0}, // reads as 0
+    };
+    // The field for each result as the host's value shows it, before anything is typed.
+    std::vector<std::vector<uint32_t>> shown;
+    for (const Case& c : cases) {
+        m_Controller->setParamNormalized(c.id, c.result);
+        shown.push_back(settledField(c.field));
+        ASSERT_FALSE(shown.back().empty());
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.text);
+        m_Controller->setParamNormalized(c.id, c.start);
+        if (c.start != c.result) {
+            EXPECT_TRUE(settledField(c.field) != shown[i]); // the field's pixels show its text
+        }
+
+        m_Handler.clear();
+        m_Window.click(c.field.x + kFieldWidth / 2, c.field.y + kFieldHeight / 2);
+        ASSERT_TRUE(waitFor([&] { return keyboardWithEditor(); }));
+        m_Window.type(c.text);
+        m_Window.key(XK_Return);
+        ASSERT_TRUE(
+            waitFor([&] { return keyboardWithHost() && m_Handler.count(CHandlerCall::kEndEdit, c.id) > 0; }));
+        expectOneGesture(c.id, c.result);
+        EXPECT_NEAR(m_Controller->getParamNormalized(c.id), c.result, 1e-7);
+        EXPECT_TRUE(settledField(c.field) == shown[i]);
     }
 }
