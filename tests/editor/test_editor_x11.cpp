@@ -419,11 +419,11 @@ TEST_F(EditorInX11, AfterATypedValueTheFieldShowsTheValueTheParameterHolds)
     };
     const Case cases[] = {
         {0, kDelayField, 1.0, "99999", 1.0}, // 2000 ms stays
-        {0, kDelayField, 0.0, "-5", 0.0},
-        {0, kDelayField, 0.25, "-5", 0.0},  // 500 ms becomes 0
-        {0, kDelayField, 0.25, "600", 0.3}, // a value in range, for contrast
-        {2, kCutoffField, 0.0, "2k", 0.0},  // 100 Hz: "2" clamps to it
-        {7, kVolumeField, 0.0, "0,5", 0.0}, // reads as 0
+        {0, kDelayField, 0.0, "-5", 0.0},    // 0 stays
+        {0, kDelayField, 0.25, "-5", 0.0},   // 500 ms becomes 0
+        {0, kDelayField, 0.25, "600", 0.3},  // a value in range, for contrast
+        {2, kCutoffField, 0.0, "2k", 0.0},   // 100 Hz: "2" clamps to it
+        {7, kVolumeField, 0.0, "0,5", 0.0},  // reads as 0
     };
     // The field for each result as the host's value shows it, before anything is typed.
     std::vector<std::vector<uint32_t>> shown;
@@ -445,8 +445,7 @@ TEST_F(EditorInX11, AfterATypedValueTheFieldShowsTheValueTheParameterHolds)
         ASSERT_TRUE(waitFor([&] { return keyboardWithEditor(); }));
         m_Window.type(c.text);
         m_Window.key(XK_Return);
-        ASSERT_TRUE(
-            waitFor([&] { return keyboardWithHost() && m_Handler.count(CHandlerCall::kEndEdit, c.id) > 0; }));
+        ASSERT_TRUE(waitFor([&] { return keyboardWithHost() && m_Handler.count(CHandlerCall::kEndEdit, c.id) > 0; }));
         expectOneGesture(c.id, c.result);
         EXPECT_NEAR(m_Controller->getParamNormalized(c.id), c.result, 1e-7);
         EXPECT_TRUE(settledField(c.field) == shown[i]);
