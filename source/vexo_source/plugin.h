@@ -66,6 +66,10 @@ public:
     float getNormalizedParameter(unsigned int uIndex) const;
     void setParameterValue(unsigned int uIndex, float fValue);
     void setParameterValue(CUICtrl* pUICtrl, float fValue);
+    // A plain value past the smoother: the bound variable takes it at once (a smoothed
+    // control's target and smoother rest there too), whatever the control's smoothing flag.
+    // The flag is not touched, so the control's description stays what other threads read.
+    void setParameterValueDirectly(unsigned int uIndex, float fValue);
     float getParameterValue(unsigned int uIndex) const;
 
     // --- smoothing and vector joystick ------------------------------------------------------
@@ -75,6 +79,9 @@ public:
     void smoothParameterValue(CUICtrl* pUICtrl);
     void setVectorJSXValue(float fValue, bool bDiamondFrame);
     void setVectorJSYValue(float fValue, bool bDiamondFrame);
+    // Both axes at once past their smoothers, whatever their smoothing flags; the effect hears
+    // the mix after each axis, as from the two setters of an unsmoothed joystick.
+    void setVectorJSValuesDirectly(float fX, float fY, bool bDiamondFrame);
     void getVectorJSValues(float& fX, float& fY) const;
     static void calculateVEXOVectorMixValues(double dX, double dY, double& dA, double& dB, double& dC, double& dD,
                                              double& dAC, double& dBD, bool bDiamondFrame);
@@ -162,7 +169,9 @@ private:
     void stepJoystick();
     void writeDirect(CUICtrl* pUICtrl, float fValue);
     void applyPlainValue(CUICtrl* pUICtrl, float fPlain, bool bApplyDirectly, double dIntValue);
+    void applyParameterValue(CUICtrl* pUICtrl, float fValue, bool bApplyDirectly);
     void writeJoystickAxis(CUICtrl& axis, float fValue, bool bApplyDirectly);
+    void setVectorJSAxis(CUICtrl& axis, float fValue, bool bDiamondFrame, bool bApplyDirectly);
     void sendJoystickMix();
     void processOtherMessage(unsigned int uMessage, PROCESS_INFO& processInfo); // every code but 2
 };
