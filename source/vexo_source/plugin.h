@@ -1,14 +1,32 @@
 // CPlugIn: the base object of every effect written on the framework, and the one object
 // through which a host binding and an editor reach an effect.
 //
-// Threads: the object takes no locks, so one thread at a time owns it. While the host
-// processes, that is the host's audio thread: processAudioFrame, the smoothing, the automation
-// and the parameter setters all run there, host automation included (a VST 2.4 host calls
-// setParameter on its audio thread, and the value reaches the setters in the next block).
-// Changes made on the host's user-interface thread (a state, a preset) reach the effect through
-// the binding's lock-free hand-over (source/vst_source/ThreadHandOver.h) at the start of the next
-// block; only while nothing is processed does the user-interface thread call the setters
-// itself. Nothing on the per-frame path allocates.
+// Threads: the object takes no locks. While the host processes, the effect's values belong to
+// the host's audio thread: processAudioFrame, the smoothing, the automation, the MIDI
+// operations, userInterfaceChange, joystickControlChange and the parameter setters all run
+// there, host automation included (a VST 2.4 host calls setParameter on its audio thread, and
+// the value reaches the setters in the next block). Changes made on the host's user-interface
+// thread (a state, a preset) reach the effect through the binding's lock-free hand-over
+// (source/vst_source/ThreadHandOver.h) at the start of the next block; only while nothing is
+// processed does the user-interface thread call the setters and prepareForPlay itself.
+//
+// The user-interface thread calls these virtuals at any time, while audio runs too:
+// - showGUI: 5 when the host asks for a view, 3 for each custom view the editor builds, 0 when
+//   the editor has opened or rebuilt its view, 1 when it closes, 2 every 50 ms from the
+//   editor's timer, 6 and 7 when the effect's own GUI opens and closes, and 13 for every value
+//   the controller takes (an edit, host automation, a preset, a restored state);
+// - checkUpdateGUI: after each edit in the editor, and for every control once a preset or a
+//   restored state has reached the controller; clearUpdateGUIParameters then empties the list.
+// They may read the controls' descriptions, keep user-interface state of the effect's own, build
+// views and fill the follow-up list. They may not write the bound variables, the smoothing
+// targets or anything else the audio path reads, nor read what it writes: the value they need
+// comes with the call (checkUpdateGUI's value, message 13's). A control's description (every
+// field but its variable's value, its smoothing target and smoother, and the joystick's point
+// and frame) stays as initUI left it, so the user-interface thread reads it while audio runs:
+// the binding writes past a smoother with setParameterValueDirectly and
+// setVectorJSValuesDirectly, never by clearing the smoothing flag.
+//
+// Nothing on the per-frame path allocates.
 #pragma once
 
 #include "pluginconstants.h"
