@@ -184,12 +184,13 @@ TEST(Joystick, DirectSetterJumpsGlidingAxesAndKeepsTheirFlags)
     ASSERT_EQ(p.mixes.size(), 2u);
     EXPECT_NEAR(p.mixes[0].ac, mixOf(0.6, 0.0, true).ac, 1e-6) << "X first, Y not yet moved";
     EXPECT_NEAR(p.mixes[1].bd, mixOf(0.6, -0.2, true).bd, 1e-6);
-    for (int i = 0; i < 1000; ++i)
-        p.smoothParameterValues();
     float x = 0, y = 0;
-    p.getVectorJSValues(x, y);
-    EXPECT_EQ(x, 0.6f);
-    EXPECT_EQ(y, -0.2f);
+    for (int i = 0; i < 1000; ++i) {
+        p.smoothParameterValues();
+        p.getVectorJSValues(x, y);
+        ASSERT_EQ(x, 0.6f) << "frame " << i;
+        ASSERT_EQ(y, -0.2f) << "frame " << i;
+    }
 
     p.setVectorJSValuesDirectly(std::numeric_limits<float>::quiet_NaN(), 0.4f, true);
     p.getVectorJSValues(x, y);
