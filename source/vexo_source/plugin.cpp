@@ -380,14 +380,25 @@ void CPlugIn::setParameterValue(unsigned int uIndex, float fValue)
     setParameterValue(m_ppControlTable[uIndex], fValue);
 }
 
-void CPlugIn::setParameterValue(CUICtrl* pCtrl, float fValue)
+// No flag to bypass smoothing here: a caller that owns the effect may clear the control's
+// smoothing flag around the call; one that shares the controls with another thread uses
+// setParameterValueDirectly.
+void CPlugIn::setParameterValue(CUICtrl* pCtrl, float fValue) { applyParameterValue(pCtrl, fValue, false); }
+
+void CPlugIn::setParameterValueDirectly(unsigned int uIndex, float fValue)
+{
+    if (!m_ppControlTable || uIndex >= m_uControlCount)
+        return;
+    applyParameterValue(m_ppControlTable[uIndex], fValue, true);
+}
+
+// A plain value, clamped to the control's limits; an int control truncates it.
+void CPlugIn::applyParameterValue(CUICtrl* pCtrl, float fValue, bool bApplyDirectly)
 {
     if (!pCtrl || !std::isfinite(fValue))
         return;
     fValue = clampToLimits(*pCtrl, fValue);
-    // No flag to bypass smoothing here: a caller that wants the variable itself set clears the
-    // control's smoothing flag around the call.
-    applyPlainValue(pCtrl, fValue, false, std::trunc(static_cast<double>(fValue)));
+    applyPlainValue(pCtrl, fValue, bApplyDirectly, std::trunc(static_cast<double>(fValue)));
 }
 
 float CPlugIn::getParameterValue(unsigned int uIndex) const
@@ -482,21 +493,28 @@ void CPlugIn::sendJoystickMix()
 
 void CPlugIn::setVectorJSXValue(float fValue, bool bDiamondFrame)
 {
-    if (!std::isfinite(fValue))
-        return;
-    writeJoystickAxis(m_JoystickXCtrl, fValue, false);
-    m_JoystickXCtrl.bDiamondFrame = bDiamondFrame;
-    if (!m_JoystickXCtrl.bEnableParamSmoothing)
-        sendJoystickMix();
+    setVectorJSAxis(m_JoystickXCtrl, fValue, bDiamondFrame, false);
 }
 
 void CPlugIn::setVectorJSYValue(float fValue, bool bDiamondFrame)
 {
+    setVectorJSAxis(m_JoystickYCtrl, fValue, bDiamondFrame, false);
+}
+
+void CPlugIn::setVectorJSValuesDirectly(float fX, float fY, bool bDiamondFrame)
+{
+    setVectorJSAxis(m_JoystickXCtrl, fX, bDiamondFrame, true);
+    setVectorJSAxis(m_JoystickYCtrl, fY, bDiamondFrame, true);
+}
+
+// An axis written straight away tells the effect now; a gliding one per frame.
+void CPlugIn::setVectorJSAxis(CUICtrl& axis, float fValue, bool bDiamondFrame, bool bApplyDirectly)
+{
     if (!std::isfinite(fValue))
         return;
-    writeJoystickAxis(m_JoystickYCtrl, fValue, false);
-    m_JoystickYCtrl.bDiamondFrame = bDiamondFrame;
-    if (!m_JoystickYCtrl.bEnableParamSmoothing)
+    writeJoystickAxis(axis, fValue, bApplyDirectly);
+    axis.bDiamondFrame = bDiamondFrame;
+    if (bApplyDirectly || !axis.bEnableParamSmoothing)
         sendJoystickMix();
 }
 

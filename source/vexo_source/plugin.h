@@ -1,14 +1,32 @@
 // CPlugIn: the base object of every effect written on the framework, and the one object
 // through which a host binding and an editor reach an effect.
 //
-// Threads: the object takes no locks, so one thread at a time owns it. While the host
-// processes, that is the host's audio thread: processAudioFrame, the smoothing, the automation
-// and the parameter setters all run there, host automation included (a VST 2.4 host calls
-// setParameter on its audio thread, and the value reaches the setters in the next block).
-// Changes made on the host's user-interface thread (a state, a preset) reach the effect through
-// the binding's lock-free hand-over (source/vst_source/ThreadHandOver.h) at the start of the next
-// block; only while nothing is processed does the user-interface thread call the setters
-// itself. Nothing on the per-frame path allocates.
+// Threads: the object takes no locks. While the host processes, the effect's values belong to
+// the host's audio thread: processAudioFrame, the smoothing, the automation, the MIDI
+// operations, userInterfaceChange, joystickControlChange and the parameter setters all run
+// there, host automation included (a VST 2.4 host calls setParameter on its audio thread, and
+// the value reaches the setters in the next block). Changes made on the host's user-interface
+// thread (a state, a preset) reach the effect through the binding's lock-free hand-over
+// (source/vst_source/ThreadHandOver.h) at the start of the next block; only while nothing is
+// processed does the user-interface thread call the setters and prepareForPlay itself.
+//
+// The user-interface thread calls these virtuals at any time, while audio runs too:
+// - showGUI: 5 when the host asks for a view, 3 for each custom view the editor builds, 0 when
+//   the editor has opened or rebuilt its view, 1 when it closes, 2 every 50 ms from the
+//   editor's timer, 6 and 7 when the effect's own GUI opens and closes, and 13 for every value
+//   the controller takes (an edit, host automation, a preset, a restored state);
+// - checkUpdateGUI: after each edit in the editor, and for every control once a preset or a
+//   restored state has reached the controller; clearUpdateGUIParameters then empties the list.
+// They may read the controls' descriptions, keep user-interface state of the effect's own, build
+// views and fill the follow-up list. They may not write the bound variables, the smoothing
+// targets or anything else the audio path reads, nor read what it writes: the value they need
+// comes with the call (checkUpdateGUI's value, message 13's). A control's description (every
+// field but its variable's value, its smoothing target and smoother, and the joystick's point
+// and frame) stays as initUI left it, so the user-interface thread reads it while audio runs:
+// the binding writes past a smoother with setParameterValueDirectly and
+// setVectorJSValuesDirectly, never by clearing the smoothing flag.
+//
+// Nothing on the per-frame path allocates.
 #pragma once
 
 #include "pluginconstants.h"
@@ -66,6 +84,10 @@ public:
     float getNormalizedParameter(unsigned int uIndex) const;
     void setParameterValue(unsigned int uIndex, float fValue);
     void setParameterValue(CUICtrl* pUICtrl, float fValue);
+    // A plain value past the smoother: the bound variable takes it at once (a smoothed
+    // control's target and smoother rest there too), whatever the control's smoothing flag.
+    // The flag is not touched, so the control's description stays what other threads read.
+    void setParameterValueDirectly(unsigned int uIndex, float fValue);
     float getParameterValue(unsigned int uIndex) const;
 
     // --- smoothing and vector joystick ------------------------------------------------------
@@ -75,6 +97,9 @@ public:
     void smoothParameterValue(CUICtrl* pUICtrl);
     void setVectorJSXValue(float fValue, bool bDiamondFrame);
     void setVectorJSYValue(float fValue, bool bDiamondFrame);
+    // Both axes at once past their smoothers, whatever their smoothing flags; the effect hears
+    // the mix after each axis, as from the two setters of an unsmoothed joystick.
+    void setVectorJSValuesDirectly(float fX, float fY, bool bDiamondFrame);
     void getVectorJSValues(float& fX, float& fY) const;
     static void calculateVEXOVectorMixValues(double dX, double dY, double& dA, double& dB, double& dC, double& dD,
                                              double& dAC, double& dBD, bool bDiamondFrame);
@@ -162,7 +187,9 @@ private:
     void stepJoystick();
     void writeDirect(CUICtrl* pUICtrl, float fValue);
     void applyPlainValue(CUICtrl* pUICtrl, float fPlain, bool bApplyDirectly, double dIntValue);
+    void applyParameterValue(CUICtrl* pUICtrl, float fValue, bool bApplyDirectly);
     void writeJoystickAxis(CUICtrl& axis, float fValue, bool bApplyDirectly);
+    void setVectorJSAxis(CUICtrl& axis, float fValue, bool bDiamondFrame, bool bApplyDirectly);
     void sendJoystickMix();
     void processOtherMessage(unsigned int uMessage, PROCESS_INFO& processInfo); // every code but 2
 };

@@ -61,17 +61,10 @@ void Processor::applyValues(const CPendingValues& values, bool bPlaying)
     for (std::size_t i = 0; i < values.m_Mode.size(); ++i) {
         const unsigned int uIndex = static_cast<unsigned int>(i);
         switch (values.m_Mode[i]) {
-        case EValueMode::kJump: {
-            CUICtrl* pCtrl = pFX->getUICtrlByListIndex(uIndex);
-            if (!pCtrl)
-                break;
+        case EValueMode::kJump:
             // Written past the smoother, so the value holds while audio runs.
-            const bool bSmoothing = pCtrl->bEnableParamSmoothing;
-            pCtrl->bEnableParamSmoothing = false;
-            pFX->setParameterValue(uIndex, values.m_fControl[i]);
-            pCtrl->bEnableParamSmoothing = bSmoothing;
+            pFX->setParameterValueDirectly(uIndex, values.m_fControl[i]);
             break;
-        }
         case EValueMode::kGlide:
             // Without audio there is nothing to glide through: the value is taken at once.
             pFX->setNormalizedParameter(uIndex, values.m_fControl[i], !bPlaying);
@@ -81,18 +74,11 @@ void Processor::applyValues(const CPendingValues& values, bool bPlaying)
     }
     if (values.m_bHasBypass)
         m_bPlugInBypassed = values.m_bBypass;
-    if (values.m_JoystickMode != EValueMode::kUnset) {
-        const bool bJump = values.m_JoystickMode == EValueMode::kJump || !bPlaying;
-        const bool bSmoothX = pFX->m_JoystickXCtrl.bEnableParamSmoothing;
-        const bool bSmoothY = pFX->m_JoystickYCtrl.bEnableParamSmoothing;
-        if (bJump) {
-            pFX->m_JoystickXCtrl.bEnableParamSmoothing = false;
-            pFX->m_JoystickYCtrl.bEnableParamSmoothing = false;
-        }
+    if (values.m_JoystickMode == EValueMode::kGlide && bPlaying) {
         pFX->setVectorJSXValue(values.m_fJoystickX, true);
         pFX->setVectorJSYValue(values.m_fJoystickY, true);
-        pFX->m_JoystickXCtrl.bEnableParamSmoothing = bSmoothX;
-        pFX->m_JoystickYCtrl.bEnableParamSmoothing = bSmoothY;
+    } else if (values.m_JoystickMode != EValueMode::kUnset) {
+        pFX->setVectorJSValuesDirectly(values.m_fJoystickX, values.m_fJoystickY, true);
     }
 }
 
@@ -146,9 +132,7 @@ void Processor::settleEffect_ui()
         const float fTarget = heldValue(*pFX, static_cast<unsigned int>(i));
         if (fTarget == pFX->getParameterValue(static_cast<unsigned int>(i)))
             continue;
-        pCtrl->bEnableParamSmoothing = false;
-        pFX->setParameterValue(static_cast<unsigned int>(i), fTarget);
-        pCtrl->bEnableParamSmoothing = true;
+        pFX->setParameterValueDirectly(static_cast<unsigned int>(i), fTarget);
     }
     float fX = 0.0f;
     float fY = 0.0f;

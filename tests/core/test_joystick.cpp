@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 struct Mix {
@@ -166,4 +168,32 @@ TEST(Joystick, ApplyDirectlyMovesAGlidingAxisForGood)
     p.getVectorJSValues(x, y);
     EXPECT_EQ(x, 0.6f);
     EXPECT_EQ(y, 0.2f);
+}
+
+// Both axes past their smoothers: the point holds at once and for good, the effect hears the mix
+// after each axis, and the axes' smoothing flags stay as they were.
+TEST(Joystick, DirectSetterJumpsGlidingAxesAndKeepsTheirFlags)
+{
+    CTestPlugIn p;
+    p.m_JoystickXCtrl.bEnableParamSmoothing = true;
+    p.m_JoystickYCtrl.bEnableParamSmoothing = true;
+    p.prepareForPlay();
+    p.setVectorJSValuesDirectly(0.6f, -0.2f, true);
+    EXPECT_TRUE(p.m_JoystickXCtrl.bEnableParamSmoothing);
+    EXPECT_TRUE(p.m_JoystickYCtrl.bEnableParamSmoothing);
+    ASSERT_EQ(p.mixes.size(), 2u);
+    EXPECT_NEAR(p.mixes[0].ac, mixOf(0.6, 0.0, true).ac, 1e-6) << "X first, Y not yet moved";
+    EXPECT_NEAR(p.mixes[1].bd, mixOf(0.6, -0.2, true).bd, 1e-6);
+    float x = 0, y = 0;
+    for (int i = 0; i < 1000; ++i) {
+        p.smoothParameterValues();
+        p.getVectorJSValues(x, y);
+        ASSERT_EQ(x, 0.6f) << "frame " << i;
+        ASSERT_EQ(y, -0.2f) << "frame " << i;
+    }
+
+    p.setVectorJSValuesDirectly(std::numeric_limits<float>::quiet_NaN(), 0.4f, true);
+    p.getVectorJSValues(x, y);
+    EXPECT_EQ(x, 0.6f) << "a value that is not a number is ignored";
+    EXPECT_EQ(y, 0.4f);
 }

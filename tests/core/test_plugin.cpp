@@ -317,8 +317,8 @@ TEST(Smoothing, ARestingControlGlidesAgainWhenANewTargetArrives)
 // update) must hold: the next smoothing steps may not lead the variable back to the old target.
 TEST(Smoothing, DirectWriteHoldsAgainstTheOldTarget)
 {
-    enum Path { kApplyDirectly, kRestoreWithSmoothingCleared, kMessageZero };
-    for (Path path : {kApplyDirectly, kRestoreWithSmoothingCleared, kMessageZero}) {
+    enum Path { kApplyDirectly, kRestoreWithSmoothingCleared, kSetParameterValueDirectly, kMessageZero };
+    for (Path path : {kApplyDirectly, kRestoreWithSmoothingCleared, kSetParameterValueDirectly, kMessageZero}) {
         CTestPlugIn p;
         p.prepareForPlay();
         p.setNormalizedParameter(CTestPlugIn::kFloat, 0.2f);
@@ -334,6 +334,7 @@ TEST(Smoothing, DirectWriteHoldsAgainstTheOldTarget)
             c->bEnableParamSmoothing = true;
             break;
         }
+        case kSetParameterValueDirectly: p.setParameterValueDirectly(CTestPlugIn::kFloat, 0.8f); break;
         case kMessageZero: {
             GUI_PARAMETER in[7] = {};
             in[CTestPlugIn::kFloat].bChanged = true;
@@ -355,6 +356,38 @@ TEST(Smoothing, DirectWriteHoldsAgainstTheOldTarget)
         }
         EXPECT_EQ(p.m_fFloat, 0.8f) << path;
     }
+}
+
+// The direct setter does what clearing the smoothing flag around setParameterValue does, for
+// every data type, and leaves the flag (part of the control's description) as it was.
+TEST(Smoothing, SetParameterValueDirectlyMatchesClearingTheFlag)
+{
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    for (int nIndex = CTestPlugIn::kInt; nIndex < CTestPlugIn::kNumControls; ++nIndex) {
+        for (float fValue : {-3.0f, 0.49f, 0.5f, 2.9f, 7.0f, kNaN}) {
+            CTestPlugIn cleared;
+            CTestPlugIn direct;
+            for (CTestPlugIn* p : {&cleared, &direct}) {
+                p->prepareForPlay();
+                p->setNormalizedParameter(nIndex, 0.3f, true);
+                p->changes.clear();
+            }
+            CUICtrl* c = cleared.ctrl(nIndex);
+            const bool bSmooth = c->bEnableParamSmoothing;
+            c->bEnableParamSmoothing = false;
+            cleared.setParameterValue(c, fValue);
+            c->bEnableParamSmoothing = bSmooth;
+            direct.setParameterValueDirectly(static_cast<unsigned int>(nIndex), fValue);
+
+            EXPECT_EQ(direct.ctrl(nIndex)->bEnableParamSmoothing, bSmooth) << nIndex;
+            EXPECT_EQ(direct.getParameterValue(nIndex), cleared.getParameterValue(nIndex)) << nIndex << " " << fValue;
+            EXPECT_EQ(direct.ctrl(nIndex)->fSmoothingTarget, c->fSmoothingTarget) << nIndex << " " << fValue;
+            EXPECT_EQ(direct.changes, cleared.changes) << nIndex << " " << fValue;
+        }
+    }
+    CTestPlugIn p;
+    p.setParameterValueDirectly(CTestPlugIn::kNumControls, 1.0f); // past the table: nothing
+    EXPECT_TRUE(p.changes.empty());
 }
 
 TEST(Smoothing, DirectWriteDuringAGlideEndsTheGlide)

@@ -1,5 +1,5 @@
-// The host's two threads at once: the UI thread loads states and presets and asks for the state
-// while the audio thread processes. Built with -DTARNWICK_SANITIZE=thread this finds any data
+// The host's two threads at once: the UI thread loads states and presets, creates the editor's
+// view and asks for the state while the audio thread processes. Built with -DTARNWICK_SANITIZE=thread this finds any data
 // race between them; in every build it checks that the hand-over loses nothing.
 #include "VSTProcessor.h"
 #include "vst3testhost.h"
@@ -68,6 +68,15 @@ std::vector<char> stateOf(Processor& proc)
     return std::vector<char>(stream->getData(), stream->getData() + stream->getSize());
 }
 
+// A host that restores a state and opens the editor at once: the new editor copies the
+// controls' descriptions while the audio thread applies the state. A build without the editor
+// gives no view.
+void createAndReleaseEditor(Processor& proc)
+{
+    if (IPlugView* pView = proc.createView(ViewType::kEditor))
+        pView->release();
+}
+
 } // namespace
 
 TEST(Threads, UiLoadsStatesAndPresetsWhileAudioRuns)
@@ -116,6 +125,7 @@ TEST(Threads, UiLoadsStatesAndPresetsWhileAudioRuns)
     for (int k = 0; k < 600 || blocks.load() < 400; ++k) {
         const std::vector<char> s = makeState(k);
         ASSERT_EQ(proc->setState(streamOf(s)), kResultOk);
+        createAndReleaseEditor(*proc);
         ASSERT_EQ(stateOf(*proc), s) << k;
         ASSERT_EQ(proc->setComponentState(streamOf(s)), kResultOk);
         if (k % 3 == 0) {
@@ -132,6 +142,7 @@ TEST(Threads, UiLoadsStatesAndPresetsWhileAudioRuns)
     const long phaseTwo = blocks.load();
     for (int k = 0; k < 600 || blocks.load() < phaseTwo + 400; ++k) {
         proc->setState(streamOf(makeState(k * 7)));
+        createAndReleaseEditor(*proc);
         proc->setParamNormalized(0x70727374, (k % 11) / 10.0);
         const std::vector<char> s = stateOf(*proc);
         ASSERT_EQ(s.size(), 58u);
