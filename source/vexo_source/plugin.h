@@ -14,12 +14,12 @@
 #include "pluginconstants.h"
 #include "pluginobjects.h"
 
+// gPath (the bundle path) and moduleHandle, defined by the framework and filled by the module
+// entry; empty/null until then.
+#include "public.sdk/source/main/linuxmodulepath.h"
+
 #include <atomic>
 #include <cstdint>
-
-// Bundle path and module handle, filled by the module entry; empty/null until then.
-extern char gPath[2048];
-extern void* moduleHandle;
 
 class CPlugIn {
 public:
@@ -83,7 +83,7 @@ public:
 
     // --- sample-accurate automation and bundle folder ---------------------------------------
     void doVSTSampleAccurateParamUpdates();
-    char* getMyDLLDirectory() const; // new[] buffer of 2048 characters owned by the caller, or null
+    char* getMyDLLDirectory() const; // new[] buffer of kModulePathSize characters owned by the caller, or null
 
     // --- members, in declaration order ------------------------------------------------------
     bool m_bSpareFlag1 = false;
