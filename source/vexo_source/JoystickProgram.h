@@ -14,7 +14,6 @@
 class CJoystickProgram {
 public:
     static constexpr int kMaxSteps = 16;
-    static constexpr int kProgramSize = 7 * kMaxSteps;
 
     CJoystickProgram(float* pProgram, unsigned int uMode);
 

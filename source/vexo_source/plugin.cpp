@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <limits>
 
-char gPath[2048] = {0};
+char gPath[kModulePathSize] = {0};
 void* moduleHandle = nullptr;
 
 namespace {
@@ -616,9 +616,9 @@ char* CPlugIn::getMyDLLDirectory() const
 {
     if (gPath[0] == 0)
         return nullptr;
-    char* pPath = new char[sizeof(gPath)];
+    char* pPath = new char[kModulePathSize];
     std::size_t n = 0;
-    while (n < sizeof(gPath) - 1 && gPath[n] != 0) {
+    while (n < kModulePathSize - 1 && gPath[n] != 0) {
         pPath[n] = gPath[n];
         ++n;
     }

@@ -32,12 +32,12 @@
 #include "pluginconstants.h"
 #include "pluginobjects.h"
 
+// gPath (the bundle path) and moduleHandle, defined by the framework and filled by the module
+// entry; empty/null until then.
+#include "public.sdk/source/main/linuxmodulepath.h"
+
 #include <atomic>
 #include <cstdint>
-
-// Bundle path and module handle, filled by the module entry; empty/null until then.
-extern char gPath[2048];
-extern void* moduleHandle;
 
 class CPlugIn {
 public:
@@ -73,12 +73,19 @@ public:
     virtual bool processAuxInputBus(audioProcessData* pAudioProcessData);
     virtual bool activate(bool bActivate);
 
-    // --- parameter access (by list index through the control table) ------------------------
+    // --- parameter access -------------------------------------------------------------------
+    // getControlCount and getUICtrlByListIndex walk the control list, so they work before
+    // initUI has built the control table. getUICtrlByControlID searches the control table
+    // in list order and copyControlList copies from it; both do nothing (null) without a table.
     int getControlCount() const;
     CUICtrl* getUICtrlByListIndex(unsigned int uIndex) const;
     CUICtrl* getUICtrlByControlID(unsigned int uControlId) const;
     void copyControlList(CUIControlList* pDestination) const;
 
+    // The value operations by list index reach the control through the control table in constant
+    // time (the audio thread's path); without a table or at an index at or beyond the control
+    // count they change nothing and read 0. The overloads that take a control act on it directly
+    // (nothing for null).
     void setNormalizedParameter(unsigned int uIndex, float fNormalizedValue, bool bApplyDirectly = false);
     void setNormalizedParameter(CUICtrl* pUICtrl, float fNormalizedValue, bool bApplyDirectly = false);
     float getNormalizedParameter(unsigned int uIndex) const;
@@ -108,7 +115,7 @@ public:
 
     // --- sample-accurate automation and bundle folder ---------------------------------------
     void doVSTSampleAccurateParamUpdates();
-    char* getMyDLLDirectory() const; // new[] buffer of 2048 characters owned by the caller, or null
+    char* getMyDLLDirectory() const; // new[] buffer of kModulePathSize characters owned by the caller, or null
 
     // --- members, in declaration order ------------------------------------------------------
     bool m_bSpareFlag1 = false;

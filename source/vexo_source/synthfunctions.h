@@ -3,10 +3,6 @@
 
 #include <cfloat>
 
-// Smallest magnitude a recursive DSP state keeps; anything at or below it (all subnormals and
-// FLT_MIN itself, since this double lies just above FLT_MIN) is flushed to zero.
-static constexpr double kFlushBelow = 1.175494351e-38;
-
 // Normalised (0..1) to plain value. No clamping: values outside 0..1 map beyond the limits.
 float calcDisplayVariable(float fLow, float fHigh, float fNormalized);
 
@@ -18,8 +14,9 @@ double bipolarToUnipolar(double dValue);
 double unipolarToBipolar(double dValue);
 
 // y with tiny values flushed to zero exactly as the recursive sections need it: every value of
-// magnitude up to and including FLT_MIN becomes +0 (the same set the comparison against
-// kFlushBelow in double selects); -0 and everything larger pass unchanged.
+// magnitude up to and including FLT_MIN becomes +0 (the same set a comparison of y in double
+// against 1.175494351e-38, the decimal form of FLT_MIN, selects); -0 and everything larger pass
+// unchanged.
 inline float flushTinyValue(float y)
 {
     if (__builtin_expect(__builtin_fabsf(y) <= FLT_MIN, 0) && y != 0.0f)

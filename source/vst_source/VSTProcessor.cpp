@@ -227,18 +227,24 @@ void Processor::prepareEffect(double dSampleRate)
     m_pVEXOPlugIn->prepareForPlay();
 }
 
-uint32 PLUGIN_API Processor::getTailSamples()
+double Processor::tailLength_samples() const
 {
     if (!m_pVEXOPlugIn)
-        return 0;
+        return 0.0;
     if (m_pVEXOPlugIn->m_uOptionWords[OPTION_WORD_INFINITE_TAIL] == 1)
-        return kInfiniteTail;
+        return HUGE_VAL;
     const double dTail = processSetup.sampleRate *
         (static_cast<double>(m_pVEXOPlugIn->m_fOptionValues[OPTION_VALUE_TAIL_TIME_MS]) / 1000.0);
-    if (!(dTail > 0.0))
-        return 0;
+    return dTail > 0.0 ? dTail : 0.0;
+}
+
+uint32 PLUGIN_API Processor::getTailSamples()
+{
+    const double dTail = tailLength_samples();
+    if (std::isinf(dTail))
+        return kInfiniteTail;
     if (dTail >= 4294967294.0)
-        return kInfiniteTail - 1;
+        return kInfiniteTail - 1; // the longest finite tail
     return static_cast<uint32>(dTail);
 }
 

@@ -174,13 +174,7 @@ tresult PLUGIN_API Processor::process(ProcessData& data)
 bool Processor::outputWouldBeSilent_rt() const
 {
     // A feedback delay may ring for ever; any other effect is silent once its tail has passed.
-    if (m_pVEXOPlugIn->m_uOptionWords[OPTION_WORD_INFINITE_TAIL] == 1)
-        return false;
-    const double dTail = processSetup.sampleRate *
-        (static_cast<double>(m_pVEXOPlugIn->m_fOptionValues[OPTION_VALUE_TAIL_TIME_MS]) / 1000.0);
-    if (!(dTail > 0.0))
-        return true;
-    return static_cast<double>(m_nSilentInputSamples_rt) >= dTail;
+    return static_cast<double>(m_nSilentInputSamples_rt) >= tailLength_samples();
 }
 
 namespace {

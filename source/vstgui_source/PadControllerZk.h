@@ -15,8 +15,6 @@ public:
 
     void valueChanged(CControl* pControl) override;
 
-    CXYPad* getPadControl() const { return padControl; }
-
     OBJ_METHODS(CPadControllerZk, PadController)
 };
 

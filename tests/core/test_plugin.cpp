@@ -614,8 +614,8 @@ TEST(FollowUpList, AppendReadDeleteAndClear)
 
 TEST(BundleFolder, CutsAtTheLastSlash)
 {
-    char saved[sizeof(gPath)];
-    std::memcpy(saved, gPath, sizeof(gPath));
+    char saved[kModulePathSize];
+    std::memcpy(saved, gPath, kModulePathSize);
     CTestPlugIn p(false);
     struct Case {
         const char* path;
@@ -629,8 +629,8 @@ TEST(BundleFolder, CutsAtTheLastSlash)
     }
     gPath[0] = 0;
     EXPECT_EQ(p.getMyDLLDirectory(), nullptr);
-    std::memset(gPath, 'z', sizeof(gPath)); // no terminator: still a bounded copy
+    std::memset(gPath, 'z', kModulePathSize); // no terminator: still a bounded copy
     std::unique_ptr<char[]> folder(p.getMyDLLDirectory());
-    EXPECT_EQ(std::strlen(folder.get()), sizeof(gPath) - 1);
-    std::memcpy(gPath, saved, sizeof(gPath));
+    EXPECT_EQ(std::strlen(folder.get()), kModulePathSize - 1);
+    std::memcpy(gPath, saved, kModulePathSize);
 }

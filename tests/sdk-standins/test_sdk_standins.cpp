@@ -10,14 +10,17 @@
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/ivstunits.h"
 #include "public.sdk/source/common/memorystream.h"
+#include "public.sdk/source/main/linuxmodulepath.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -720,6 +723,38 @@ TEST(ModuleEntry, ASharedObjectOutsideABundleRecordsItsFolder)
     EXPECT_EQ(queryModuleInfo(effect, host).path, so.substr(0, so.find_last_of('/')));
     effect = nullptr;
     EXPECT_TRUE(module.unload());
+}
+
+// The recorded folder is kept whole while it fits the buffer the plug-in defines, and left out,
+// never cut, from one character more.
+TEST(ModuleEntry, AFolderFillsTheWholeBufferOrIsLeftOut)
+{
+    namespace fs = std::filesystem;
+    char temp[] = "/tmp/tarnwick-pathXXXXXX";
+    ASSERT_NE(mkdtemp(temp), nullptr);
+    const std::string base = realPath(temp);
+    for (const std::size_t length : {kModulePathSize - 1, kModulePathSize}) {
+        // A folder of exactly `length` characters, made of names a file system takes.
+        std::string folder = base + "/" + std::to_string(length);
+        while (folder.size() < length) {
+            const std::size_t remaining = length - folder.size();
+            folder +=
+                "/" + std::string(remaining > 201 ? std::min<std::size_t>(200, remaining - 3) : remaining - 1, 'd');
+        }
+        ASSERT_EQ(folder.size(), length);
+        fs::create_directories(folder);
+        fs::copy_file(TEST_PLUGIN_LOOSE_SO, folder + "/TestPlugin.so");
+
+        TestHost::CHostContext host;
+        TestHost::CVst3Module module;
+        ASSERT_TRUE(module.load(folder + "/TestPlugin.so")) << module.error();
+        IPtr<IComponent> effect = module.create<IComponent>(kEffectCid.toTUID());
+        ASSERT_TRUE(effect);
+        EXPECT_EQ(queryModuleInfo(effect, host).path, length < kModulePathSize ? folder : "") << length;
+        effect = nullptr;
+        EXPECT_TRUE(module.unload());
+    }
+    fs::remove_all(base);
 }
 
 TEST(Bundle, HasTheLinuxLayoutWithItsResources)

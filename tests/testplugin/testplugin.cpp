@@ -8,6 +8,7 @@
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/vstspeaker.h"
+#include "public.sdk/source/main/linuxmodulepath.h"
 #include "public.sdk/source/vst/vstparameters.h"
 
 #include <cmath>
@@ -18,7 +19,7 @@
 #include <stdexcept>
 
 // The framework normally defines these; this plug-in stands alone.
-char gPath[2048] = {0};
+char gPath[kModulePathSize] = {0};
 void* moduleHandle = nullptr;
 
 bool InitModule()

@@ -415,6 +415,44 @@ TEST_F(ProcessorWithProbe, SilentAndBypassedBlocksDeliverNoEvents)
     EXPECT_EQ(probe->frames, 0);
 }
 
+// The tail the host is told and the run of silent input after which the effect is no longer
+// called are one length: the effect hears silent blocks until that many silent samples passed.
+TEST_F(ProcessorWithProbe, TailReportedIsTheTailProcessed)
+{
+    const float fNaN = std::nanf("");
+    struct Case {
+        unsigned int uInfiniteWord;
+        float fTail_ms;
+        double dRate;
+        uint32 uTailSamples;
+        int nFramesHeard; // of four silent blocks of 256
+    } cases[] = {
+        {1, 500.0f, 48000.0, kInfiniteTail, 1024},
+        {2, 500.0f, 48000.0, 24000, 1024},
+        {0, 10.0f, 48000.0, 480, 512},
+        {0, 5.33f, 48000.0, 255, 256},
+        {0, 0.0f, 44100.0, 0, 0},
+        {0, -5.0f, 44100.0, 0, 0},
+        {0, fNaN, 44100.0, 0, 0},
+        {0, 1e9f, 48000.0, kInfiniteTail - 1, 1024},
+    };
+    TestHost::CProcessBuffers buffers({2}, {2}, 256);
+    for (const Case& c : cases) {
+        proc->setActive(false);
+        probe->m_uOptionWords[OPTION_WORD_INFINITE_TAIL] = c.uInfiniteWord;
+        probe->m_fOptionValues[OPTION_VALUE_TAIL_TIME_MS] = c.fTail_ms;
+        activate(c.dRate);
+        EXPECT_EQ(proc->getTailSamples(), c.uTailSamples) << c.fTail_ms << " ms";
+        probe->frames = 0;
+        for (int b = 0; b < 4; ++b) {
+            buffers.fillInputs(0.0f);
+            buffers.inputBus(0).silenceFlags = 3;
+            ASSERT_EQ(proc->process(buffers.data()), kResultOk);
+        }
+        EXPECT_EQ(probe->frames, c.nFramesHeard) << c.fTail_ms << " ms";
+    }
+}
+
 TEST_F(ProcessorWithProbe, SpecialParametersReachTheEffect)
 {
     activate();

@@ -17,10 +17,6 @@
 extern bool InitModule ();
 extern bool DeinitModule ();
 
-// Defined by the framework, which reads them: the bundle path and the module handle.
-extern char gPath[2048];
-extern void* moduleHandle;
-
 namespace {
 
 std::mutex gEntryMutex;
@@ -31,7 +27,7 @@ void setModuleGlobals (void* handle)
 	moduleHandle = handle;
 	const std::string path = Steinberg::bundlePathOfModuleFile (Steinberg::loadedModuleFile ());
 	// A path that does not fit is left out rather than cut into a wrong one.
-	if (path.size () < sizeof (gPath))
+	if (path.size () < kModulePathSize)
 		std::memcpy (gPath, path.c_str (), path.size () + 1);
 	else
 		gPath[0] = 0;

@@ -15,9 +15,6 @@
 #include <cstring>
 #include <string>
 
-extern char gPath[2048];
-extern void* moduleHandle;
-
 namespace {
 
 void recordModule ()
@@ -29,7 +26,7 @@ void recordModule ()
 		return;
 	const std::string path = Steinberg::bundlePathOfModuleFile (file);
 	// A path that does not fit is left out rather than cut into a wrong one.
-	if (path.size () < sizeof (gPath))
+	if (path.size () < kModulePathSize)
 		std::memcpy (gPath, path.c_str (), path.size () + 1);
 
 	// The host holds the module open; this handle is only for reading it, so the extra
