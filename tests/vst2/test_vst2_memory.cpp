@@ -75,14 +75,10 @@ std::vector<float> parameters(AEffect* e)
 // block (Delay 300 ms).
 AEffect* playingInstance(const PluginFile& file)
 {
-    AEffect* e = file.entry(quietHost);
+    AEffect* e = startEffect(file, quietHost, kBlock);
     if (e == nullptr)
         return nullptr;
-    dispatch(e, effOpOpen);
-    dispatch(e, effOpSetSampleRate, 0, 0, nullptr, 44100.0f);
-    dispatch(e, effOpSetBlockSize, 0, kBlock);
-    dispatch(e, effOpSuspendResume, 0, 1);
-    e->setParameter(e, 1, 0.5f); // Feedback
+    e->setParameter(e, 1, 0.5f);  // Feedback
     e->setParameter(e, 7, 0.75f); // Volume
     for (int b = 0; b < 12; ++b)
         process(e, b);

@@ -110,17 +110,7 @@ float meaning(VstInt32 control, float value)
     return control >= kSwitches ? std::min(std::floor(value * 2.0f), 1.0f) : value;
 }
 
-AEffect* startEffect(const PluginFile& file)
-{
-    AEffect* e = file.entry(quietHost);
-    if (e == nullptr)
-        return nullptr;
-    dispatch(e, effOpOpen);
-    dispatch(e, effOpSetSampleRate, 0, 0, nullptr, 44100.0f);
-    dispatch(e, effOpSetBlockSize, 0, kBlock);
-    dispatch(e, effOpSuspendResume, 0, 1);
-    return e;
-}
+AEffect* startEffect(const PluginFile& file) { return vst2test::startEffect(file, quietHost, kBlock); }
 
 // A host's audio thread playing automation: every control moves each block and every eighth
 // block starts with a preset, all through setParameter, then the block is processed. What the

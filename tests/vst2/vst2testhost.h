@@ -125,6 +125,20 @@ inline VstIntPtr dispatch(AEffect* e, VstInt32 opcode, VstInt32 index = 0, VstIn
     return e->dispatcher(e, opcode, index, value, ptr, opt);
 }
 
+// A new instance of the file's plug-in, opened and resumed at 44.1 kHz with this block size; null
+// when the entry gives none.
+inline AEffect* startEffect(const PluginFile& file, HostCallback host, VstIntPtr blockSize)
+{
+    AEffect* e = file.entry(host);
+    if (e == nullptr)
+        return nullptr;
+    dispatch(e, effOpOpen);
+    dispatch(e, effOpSetSampleRate, 0, 0, nullptr, 44100.0f);
+    dispatch(e, effOpSetBlockSize, 0, blockSize);
+    dispatch(e, effOpSuspendResume, 0, 1);
+    return e;
+}
+
 // A text opcode into a host buffer of limit + 1 characters followed by guard bytes; the text, and
 // whether the guard survived. Untouched buffers read as "<untouched>".
 struct TextAnswer {

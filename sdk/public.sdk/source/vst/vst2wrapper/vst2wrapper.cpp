@@ -99,8 +99,7 @@ AEffect* Vst2PluginMain (HostCallback hostCallback)
 			return effect->getAeffect ();
 	}
 	catch (...)
-	{
-	}
+	{}
 	if (initialized)
 		DeinitModule ();
 	return nullptr;

@@ -298,8 +298,8 @@ protected:
 	// A program or chunk is being set: the plug-in's report of a change of its values waits.
 	bool plugInChanging_ui = false;
 	bool plugInChanged_ui = false; // reported meanwhile
-	int32 programParameter = -1;                      // index of the program change
-	int32 programSteps = 0;                           // its step count
+	int32 programParameter = -1;   // index of the program change
+	int32 programSteps = 0;        // its step count
 	ProgramListID programListId = kNoProgramListId;
 	int32 bypassParameter = -1;
 	int16 midiMap[16][130]; // channel, controller -> index or -1
