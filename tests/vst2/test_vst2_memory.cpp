@@ -25,15 +25,6 @@ VstIntPtr quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float
     return opcode == hostOpVersion ? 2400 : 0;
 }
 
-std::vector<uint8_t> chunkOf(AEffect* e)
-{
-    void* data = nullptr;
-    const VstIntPtr size = dispatch(e, effOpGetChunk, 0, 0, &data);
-    if (size <= 0 || data == nullptr)
-        return {};
-    return std::vector<uint8_t>(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-}
-
 VstIntPtr setChunk(AEffect* e, const std::vector<uint8_t>& chunk)
 {
     return dispatch(e, effOpSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), const_cast<uint8_t*>(chunk.data()));

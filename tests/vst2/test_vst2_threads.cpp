@@ -90,15 +90,6 @@ void whileABlockIsHeld(AEffect* e, const std::function<void()>& meanwhile)
     audio.join();
 }
 
-std::vector<uint8_t> chunkOf(AEffect* e)
-{
-    void* data = nullptr;
-    const VstIntPtr size = dispatch(e, effOpGetChunk, 0, 0, &data);
-    if (size <= 0 || data == nullptr)
-        return {};
-    return std::vector<uint8_t>(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-}
-
 constexpr VstInt32 kControls = 10; // the effect's controls come first
 constexpr VstInt32 kSwitches = 8;  // from here on: "Delay State" and "Active", two entries each
 constexpr VstInt32 kPresets = 24;  // "Factory Presets", 11 entries

@@ -7,6 +7,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -137,6 +138,17 @@ inline AEffect* startEffect(const PluginFile& file, HostCallback host, VstIntPtr
     dispatch(e, effOpSetBlockSize, 0, blockSize);
     dispatch(e, effOpSuspendResume, 0, 1);
     return e;
+}
+
+// The instance's chunk (a program chunk with preset), or nothing when it gives none.
+inline std::vector<uint8_t> chunkOf(AEffect* e, bool preset = false)
+{
+    void* data = nullptr;
+    const VstIntPtr size = dispatch(e, effOpGetChunk, preset ? 1 : 0, 0, &data);
+    if (size <= 0 || data == nullptr)
+        return {};
+    const auto* p = static_cast<const uint8_t*>(data);
+    return std::vector<uint8_t>(p, p + size);
 }
 
 // A text opcode into a host buffer of limit + 1 characters followed by guard bytes; the text, and
