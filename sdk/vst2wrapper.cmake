@@ -14,7 +14,7 @@ add_library(vst2wrapper STATIC
   ${_vst2w}/vst2wrapperhost.cpp
   ${_vst2w}/vst2wrapperaudio.cpp
   ${_vst2w}/vst2editorwrapper.cpp)
-target_link_libraries(vst2wrapper PUBLIC vst3sdk vst2_base PRIVATE vexo_flush_denormals)
+target_link_libraries(vst2wrapper PUBLIC vst3sdk vst2_base)
 tarnwick_own_target(vst2wrapper)
 
 add_library(vst2_module_entry OBJECT ${_vst2w}/vst2wrappermain.cpp)

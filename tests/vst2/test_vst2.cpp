@@ -64,16 +64,6 @@ struct Block {
     std::vector<float> inL, inR, outL, outR;
 };
 
-std::vector<uint8_t> chunkOf(AEffect* e, bool preset = false)
-{
-    void* data = nullptr;
-    const VstIntPtr size = dispatch(e, effOpGetChunk, preset ? 1 : 0, 0, &data);
-    if (size <= 0 || data == nullptr)
-        return {};
-    const auto* p = static_cast<const uint8_t*>(data);
-    return std::vector<uint8_t>(p, p + size);
-}
-
 VstIntPtr setChunk(AEffect* e, std::vector<uint8_t> bytes)
 {
     if (bytes.empty())

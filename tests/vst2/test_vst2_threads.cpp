@@ -18,7 +18,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -40,25 +42,52 @@ namespace {
 [[maybe_unused]] const bool kFontCachesCleaned = TestHost::registerFontCacheCleanUp();
 #endif
 
-// A host callback both threads may call: it records nothing.
+// A host callback both threads may call: it records nothing. Armed, it holds the next block
+// that asks for the time information (processReplacing does, after it has taken the block's
+// parameter values and before it processes them) until the test lets it go.
 VstTimeInfo gTimeInfo = {};
+
+struct BlockHold {
+    std::atomic<bool> armed{false};
+    std::atomic<bool> held{false};
+    std::atomic<bool> released{false};
+};
+BlockHold gHold;
 
 VstIntPtr quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
 {
     switch (opcode) {
     case hostOpVersion: return 2400;
-    case hostOpGetTimeInfo: return reinterpret_cast<VstIntPtr>(&gTimeInfo);
+    case hostOpGetTimeInfo:
+        if (gHold.armed.exchange(false)) {
+            gHold.held = true;
+            while (!gHold.released)
+                std::this_thread::yield();
+        }
+        return reinterpret_cast<VstIntPtr>(&gTimeInfo);
     default: return 0;
     }
 }
 
-std::vector<uint8_t> chunkOf(AEffect* e)
+void processSilence(AEffect* e, VstInt32 frames)
 {
-    void* data = nullptr;
-    const VstIntPtr size = dispatch(e, effOpGetChunk, 0, 0, &data);
-    if (size <= 0 || data == nullptr)
-        return {};
-    return std::vector<uint8_t>(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    std::vector<float> l(static_cast<size_t>(frames), 0.0f), r(static_cast<size_t>(frames), 0.0f);
+    float* io[2] = {l.data(), r.data()};
+    e->processReplacing(e, io, io, frames);
+}
+
+// Runs meanwhile on this thread while a block on another thread is held inside processReplacing.
+void whileABlockIsHeld(AEffect* e, const std::function<void()>& meanwhile)
+{
+    gHold.held = false;
+    gHold.released = false;
+    gHold.armed = true;
+    std::thread audio([e] { processSilence(e, 64); });
+    while (!gHold.held)
+        std::this_thread::yield();
+    meanwhile();
+    gHold.released = true;
+    audio.join();
 }
 
 constexpr VstInt32 kControls = 10; // the effect's controls come first
@@ -72,17 +101,7 @@ float meaning(VstInt32 control, float value)
     return control >= kSwitches ? std::min(std::floor(value * 2.0f), 1.0f) : value;
 }
 
-AEffect* startEffect(const PluginFile& file)
-{
-    AEffect* e = file.entry(quietHost);
-    if (e == nullptr)
-        return nullptr;
-    dispatch(e, effOpOpen);
-    dispatch(e, effOpSetSampleRate, 0, 0, nullptr, 44100.0f);
-    dispatch(e, effOpSetBlockSize, 0, kBlock);
-    dispatch(e, effOpSuspendResume, 0, 1);
-    return e;
-}
+AEffect* startEffect(const PluginFile& file) { return vst2test::startEffect(file, quietHost, kBlock); }
 
 // A host's audio thread playing automation: every control moves each block and every eighth
 // block starts with a preset, all through setParameter, then the block is processed. What the
@@ -103,6 +122,9 @@ struct AutomationPlayer {
             e->setParameter(e, kPresets, static_cast<float>(block / 8 % 11) / 10.0f);
         for (VstInt32 c = 0; c < kControls; ++c)
             e->setParameter(e, c, valueAt(block, c));
+        // The host reads its automation back, as it does while it records.
+        for (VstInt32 c = 0; c < kControls; ++c)
+            readBack += e->getParameter(e, c);
         const ThreadCalls set = stopCountingThreadCalls();
         setCalls += block % 8 == 0 ? kControls + 1 : kControls;
         setAllocations += set.allocations;
@@ -130,6 +152,7 @@ struct AutomationPlayer {
     int block = 0;
     unsigned long setCalls = 0, setAllocations = 0, setLocks = 0;
     unsigned long processAllocations = 0, processLocks = 0;
+    float readBack = 0.0f;
 };
 
 // A copy made from the instance's chunk, taken now, is the same plug-in: it holds the same values
@@ -347,4 +370,109 @@ TEST(Vst2Threads, PresetsChosenOnBothThreadsAndChunksSetMeanwhileLoseNothing)
     expectItsCopyIsTheSame(file, e);
     dispatch(fresh, effOpClose);
     dispatch(e, effOpClose);
+}
+
+TEST(Vst2Threads, AValueSetOnTheAudioThreadReadsBackAtOnceWhileTheUiThreadDeliversIt)
+{
+    PluginFile file(TARNWICK_VST2);
+    ASSERT_NE(file.entry, nullptr) << file.error;
+    AEffect* e = startEffect(file);
+    ASSERT_NE(e, nullptr);
+    // The sanitizer builds run slower: fewer rounds find a race there all the same.
+    const long rounds = threadCallsCounted() ? 2000000 : 100000;
+    std::atomic<bool> done{false};
+    std::atomic<int> uiRounds{0};
+    long stale = 0;
+    std::thread audio([&] {
+        for (long i = 0; i < rounds || uiRounds.load() < 100; ++i) {
+            const VstInt32 control = static_cast<VstInt32>(i % 2); // Delay and Feedback
+            const float v = static_cast<float>(i % 997) / 997.0f;
+            e->setParameter(e, control, v);
+            if (e->getParameter(e, control) != v)
+                ++stale;
+            if (i % 512 == 0)
+                processSilence(e, kBlock);
+        }
+        done = true;
+    });
+    for (int round = 0; !done; ++round) {
+        dispatch(e, effOpEditIdle);
+        if (round % 16 == 0)
+            chunkOf(e);
+        uiRounds = round + 1;
+    }
+    audio.join();
+    std::printf("stale reads: %ld of %ld\n", stale, rounds);
+    EXPECT_EQ(stale, 0);
+    dispatch(e, effOpClose);
+}
+
+// A block holds the Delay the host set (600 ms) from the moment it takes it until its process
+// returns; a chunk saved meanwhile holds it too.
+TEST(Vst2Threads, AChunkSavedWhileABlockHoldsTheNewestValueKeepsIt)
+{
+    PluginFile file(TARNWICK_VST2);
+    ASSERT_NE(file.entry, nullptr) << file.error;
+    AEffect* e = startEffect(file);
+    ASSERT_NE(e, nullptr);
+    e->setParameter(e, 0, 0.3f);
+    std::vector<uint8_t> saved;
+    whileABlockIsHeld(e, [&] { saved = chunkOf(e); });
+
+    AEffect* copy = startEffect(file);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(
+        dispatch(copy, effOpSetChunk, 0, static_cast<VstIntPtr>(saved.size()), const_cast<uint8_t*>(saved.data())), 1);
+    EXPECT_EQ(copy->getParameter(copy, 0), 0.3f);
+    expectItsCopyIsTheSame(file, e);
+    dispatch(copy, effOpClose);
+    dispatch(e, effOpClose);
+}
+
+// A program or a chunk set while a block holds a value the host set before: afterwards the
+// processor, the controller and the host's view hold what the program or chunk brought.
+TEST(Vst2Threads, AProgramOrChunkSetWhileABlockHoldsAnOlderValueWins)
+{
+    PluginFile file(TARNWICK_VST2);
+    ASSERT_NE(file.entry, nullptr) << file.error;
+    AEffect* source = startEffect(file);
+    ASSERT_NE(source, nullptr);
+    dispatch(source, effOpSetProgram, 0, 7);
+    source->setParameter(source, 1, 0.125f);
+    const std::vector<uint8_t> chunk = chunkOf(source);
+
+    struct Case {
+        const char* name;
+        std::function<void(AEffect*)> set;
+    };
+    const Case cases[] = {
+        {"program", [](AEffect* e) { dispatch(e, effOpSetProgram, 0, 5); }},
+        {"chunk",
+         [&chunk](AEffect* e) {
+             ASSERT_EQ(dispatch(e, effOpSetChunk, 0, static_cast<VstIntPtr>(chunk.size()),
+                                const_cast<uint8_t*>(chunk.data())),
+                       1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AEffect* e = startEffect(file);
+        AEffect* expected = startEffect(file);
+        ASSERT_TRUE(e && expected);
+        c.set(expected);
+        e->setParameter(e, 0, 0.3f);
+        e->setParameter(e, 1, 0.9f);
+        dispatch(e, effOpEditIdle); // the controller has them too
+        whileABlockIsHeld(e, [&] { c.set(e); });
+        for (VstInt32 p = 0; p < kControls; ++p)
+            EXPECT_EQ(e->getParameter(e, p), expected->getParameter(expected, p)) << "control " << p;
+        processSilence(e, kBlock);
+        dispatch(e, effOpEditIdle);
+        expectItsCopyIsTheSame(file, e);
+        for (VstInt32 p = 0; p < kControls; ++p)
+            EXPECT_EQ(e->getParameter(e, p), expected->getParameter(expected, p)) << "control " << p;
+        dispatch(expected, effOpClose);
+        dispatch(e, effOpClose);
+    }
+    dispatch(source, effOpClose);
 }

@@ -7,6 +7,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -123,6 +124,31 @@ inline VstIntPtr dispatch(AEffect* e, VstInt32 opcode, VstInt32 index = 0, VstIn
                           float opt = 0.0f)
 {
     return e->dispatcher(e, opcode, index, value, ptr, opt);
+}
+
+// A new instance of the file's plug-in, opened and resumed at 44.1 kHz with this block size; null
+// when the entry gives none.
+inline AEffect* startEffect(const PluginFile& file, HostCallback host, VstIntPtr blockSize)
+{
+    AEffect* e = file.entry(host);
+    if (e == nullptr)
+        return nullptr;
+    dispatch(e, effOpOpen);
+    dispatch(e, effOpSetSampleRate, 0, 0, nullptr, 44100.0f);
+    dispatch(e, effOpSetBlockSize, 0, blockSize);
+    dispatch(e, effOpSuspendResume, 0, 1);
+    return e;
+}
+
+// The instance's chunk (a program chunk with preset), or nothing when it gives none.
+inline std::vector<uint8_t> chunkOf(AEffect* e, bool preset = false)
+{
+    void* data = nullptr;
+    const VstIntPtr size = dispatch(e, effOpGetChunk, preset ? 1 : 0, 0, &data);
+    if (size <= 0 || data == nullptr)
+        return {};
+    const auto* p = static_cast<const uint8_t*>(data);
+    return std::vector<uint8_t>(p, p + size);
 }
 
 // A text opcode into a host buffer of limit + 1 characters followed by guard bytes; the text, and

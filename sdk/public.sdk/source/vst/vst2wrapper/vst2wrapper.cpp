@@ -86,17 +86,23 @@ AEffect* Vst2PluginMain (HostCallback hostCallback)
 	if (hostCallback (nullptr, hostOpVersion, 0, 0, nullptr, 0.f) == 0)
 		return nullptr;
 	// The module's factory is made, shared and released under this lock, also by an instance
-	// that fails half-way (its teardown takes the lock again on this thread).
+	// that fails half-way (its teardown takes the lock again on this thread). Memory running out
+	// anywhere on the way answers null, with the module as it was.
 	std::lock_guard<std::recursive_mutex> lock (Vst2Wrapper::moduleMutex ());
-	if (!InitModule ())
-		return nullptr;
-	AudioEffect* effect = createEffectInstance (hostCallback);
-	if (effect == nullptr)
+	bool initialized = false;
+	try
 	{
-		DeinitModule ();
-		return nullptr;
+		initialized = InitModule ();
+		if (!initialized)
+			return nullptr;
+		if (AudioEffect* effect = createEffectInstance (hostCallback))
+			return effect->getAeffect ();
 	}
-	return effect->getAeffect ();
+	catch (...)
+	{}
+	if (initialized)
+		DeinitModule ();
+	return nullptr;
 }
 
 //------------------------------------------------------------------------------------------------
@@ -175,9 +181,8 @@ bool Vst2Wrapper::setUp (const TUID vst3ComponentID, VstInt32 vst2ID)
 		return false;
 	initialized = true;
 	controller->setComponentHandler (this);
-	if (!setUpBuses ())
+	if (!setUpBuses () || !setUpParameters ())
 		return false;
-	setUpParameters ();
 	setUpPrograms ();
 	setUpMidiMapping ();
 	setInitialDelay (static_cast<VstInt32> (std::min<uint32> (processor->getLatencySamples (), INT32_MAX)));
@@ -308,15 +313,17 @@ bool Vst2Wrapper::setUpBuses ()
 	return true;
 }
 
-void Vst2Wrapper::setUpParameters ()
+bool Vst2Wrapper::setUpParameters ()
 {
 	const int32 count = std::max<int32> (0, controller->getParameterCount ());
 	std::vector<bool> readOnly;
 	for (int32 i = 0; i < count; ++i)
 	{
 		ParameterInfo info {};
+		// A parameter the plug-in counts but cannot describe (out of memory, say) would leave the
+		// host with a plug-in short of parameters: no instance instead.
 		if (controller->getParameterInfo (i, info) != kResultOk)
-			break; // the indexes after a gap cannot be reached either
+			return false;
 		parameterIds.push_back (info.id);
 		indexById.emplace_back (info.id, i);
 		readOnly.push_back ((info.flags & ParameterInfo::kIsReadOnly) != 0);
@@ -329,9 +336,13 @@ void Vst2Wrapper::setUpParameters ()
 	const size_t n = parameterIds.size ();
 	slots.reset (new ParameterSlot[n > 0 ? n : 1]);
 	for (size_t i = 0; i < n; ++i)
+	{
 		slots[i].readOnly = readOnly[i];
+		slots[i].value.store (controller->getParamNormalized (parameterIds[i]), std::memory_order_relaxed);
+	}
 	parameterCount = static_cast<VstInt32> (n);
 	effectRecord.numParams = parameterCount;
+	return true;
 }
 
 void Vst2Wrapper::setUpPrograms ()

@@ -6,11 +6,40 @@
 // Threads. processReplacing (and processEvents, which hosts call right before it) run on the
 // host's audio thread, and so may setParameter and getParameter; everything else runs on its UI
 // thread. The audio path neither locks nor allocates nor calls into the plug-in's controller:
-// parameter values cross through per-parameter atomics (setParameter only stores the value, for
-// the next block and for the controller, which takes it on the UI thread), MIDI events through a
+// parameter values cross through per-parameter atomics (ParameterSlot), MIDI events through a
 // single-producer ring, and the VST 3 process data is built in storage sized when the instance is
 // created. Members ending in _rt belong to the audio thread, _ui to the UI thread; atomics are
 // shared.
+//
+// Parameter values. Each parameter has one host-facing value (ParameterSlot::value): what
+// getParameter, getParameterDisplay and getProgram answer, on any thread, without asking the
+// controller. Whoever set it last wrote it: the host (setParameter, any thread), the plug-in's
+// editor (performEdit), or the UI thread after the plug-in changed its values itself (a program,
+// a chunk, a preset of its own: the controller's new value). Beside it, two marks:
+//   processor      idle: the processor holds value; due: value waits for the next block;
+//                  inBlock: a block has taken value and its process has not returned yet;
+//                  taken: a block has taken and processed a value since the plug-in last changed
+//                  its values itself.
+//   controllerDue  the host's count (hostValueCount) when it set a value the controller has not
+//                  taken yet, 0 when none waits.
+// The invariants:
+//   - A writer stores value first, then its marks; a consumer claims a mark first (exchange or
+//     compare-and-swap), then reads value. So a consumer always takes the newest value, and no
+//     one clears a mark with a plain store: a newer write racing with a consumer is never lost.
+//   - Only the audio thread moves due -> inBlock (when it gathers a block) and inBlock -> taken
+//     (when the block's last process call has returned); anyone may store due.
+//   - A parameter whose mark reads idle or taken holds, in the processor's published state, the
+//     value it answers; due or inBlock means the value has not reached that state yet. getChunk
+//     reads the marks before the state, and carries value as a change for those not reached.
+//   - The controller is called on the UI thread only. It takes a host value when the UI thread
+//     claims the stamp and then reads value; a program among the host's values takes its place in
+//     the host's order (deliverHostValues_ui).
+//   - After the plug-in changed its values itself (takePlugInChange_ui), value becomes the
+//     controller's, except where a host value waits for the controller: that one is newer and
+//     wins everywhere. Every parameter that is not idle goes to the processor again (due), since
+//     a block may have taken an older value and applied it after the plug-in's own change; so the
+//     same value may reach the processor twice, which is harmless.
+//   - A refused program or chunk changes nothing of the wrapper's: not value, not a mark.
 //
 // Source files: vst2wrapper.cpp (module entry, creation and set-up), vst2wrapperdispatcher.cpp
 // (the dispatcher and the answers it gives from what was set up), vst2wrapperparameters.cpp,
@@ -163,24 +192,31 @@ protected:
 	bool setUp (const TUID vst3ComponentID, VstInt32 vst2ID);
 	bool setUpIdentity (const TUID vst3ComponentID, VstInt32 vst2ID);
 	bool setUpBuses ();
-	void setUpParameters ();
+	bool setUpParameters ();
 	void setUpPrograms ();
 	void setUpMidiMapping ();
 	void setUpEditor ();
 
 	// Parameter index for a VST 3 ID, or -1.
 	int32 indexOfParameter (ParamID id) const;
-	// Marks a change for the next process call (any thread).
-	void queueForProcessor (int32 index, ParamValue value);
-	// The parameter's value as the host sees it: what it set last, whether or not the controller
-	// has taken it yet (any thread).
+	// Sets the host-facing value and marks it for the next block (any thread).
+	void setValueForProcessor (int32 index, ParamValue value);
+	// The host-facing value (any thread).
 	ParamValue parameterValue (int32 index) const;
 	// Hands the controller (and through it the editor) the values the host set since the last
 	// call, in the order the host set them, a chosen program among them.
 	void deliverHostValues_ui ();
-	// After the plug-in has changed its values itself (a chosen preset, a restored state): what
-	// was set before the change reaches the processor no more after it.
-	void supersedeByPlugInChange_ui ();
+	// After the plug-in has changed its values itself (a chosen preset, a restored state): the
+	// host-facing values become the controller's, and what a block may have taken before the
+	// change goes to the processor again. While a program or chunk is being set, the plug-in's
+	// report of the change waits until it has succeeded (plugInChanging_ui).
+	void takePlugInChange_ui ();
+	// The plug-in's state as it was (taken before a refused change) put back, with the values the
+	// plug-in had not published in it yet: the wrapper's values hold again everywhere.
+	void restoreState_ui (IBStream* state);
+	// Around a program or chunk being set; end answers whether the plug-in reported a change.
+	void beginPlugInChange_ui ();
+	bool endPlugInChange_ui ();
 	bool parameterInfo (int32 index, ParameterInfo& info) const;
 	// Program p as the program-change parameter's value: p / steps.
 	ParamValue programToNormalized (VstInt32 program) const;
@@ -206,7 +242,9 @@ protected:
 	class ParamChanges;
 	class EventList;
 
+	// The values due for this block (due -> inBlock), and, after it, what it took (-> taken).
 	void gatherParameterChanges_rt ();
+	void releaseParameterChanges_rt ();
 	void gatherEvents_rt (int32 sampleFrames);
 	void addMidiControllerPoint_rt (int32 channel, int32 controller, int32 offset, ParamValue value);
 	bool readTimeInfo_rt (ProcessContext& context);
@@ -238,18 +276,18 @@ protected:
 	VstInt32 vendorVersion = 0;
 
 	//--- parameters and programs --------------------------------------------------------------
-	// One parameter's values on their way, by VST 2 index. A value set by the host or by the
-	// plug-in's editor waits for the processor, which the next block hands it; a value set by
-	// the host also waits for the controller, which takes it on the UI thread.
+	// One parameter's host-facing value and where it has got to (see the top of this file).
+	enum ProcessorMark : uint8
+	{
+		kIdle,
+		kDue,
+		kInBlock,
+		kTaken
+	};
 	struct ParameterSlot
 	{
-		std::atomic<double> forProcessor {0.0};
-		std::atomic<bool> processorDue {false};
-		// A block has taken a value since the plug-in last changed its values itself.
-		std::atomic<bool> takenSinceChange {false};
-		std::atomic<double> fromHost {0.0};
-		// When the host set the value the controller has not taken yet (hostValueCount's count
-		// then), or 0 when none waits.
+		std::atomic<double> value {0.0};
+		std::atomic<uint8> processor {kIdle};
 		std::atomic<uint64> controllerDue {0};
 		bool readOnly = false; // fixed when the instance is made
 	};
@@ -257,9 +295,11 @@ protected:
 	std::vector<std::pair<ParamID, int32>> indexById; // sorted by ID
 	std::unique_ptr<ParameterSlot[]> slots;           // by VST 2 index
 	std::atomic<uint64> hostValueCount {0};           // values the host has set
-	bool valuesChangedByPlugIn_ui = false;            // since the last delivery
-	int32 programParameter = -1;                      // index of the program change
-	int32 programSteps = 0;                           // its step count
+	// A program or chunk is being set: the plug-in's report of a change of its values waits.
+	bool plugInChanging_ui = false;
+	bool plugInChanged_ui = false; // reported meanwhile
+	int32 programParameter = -1;   // index of the program change
+	int32 programSteps = 0;        // its step count
 	ProgramListID programListId = kNoProgramListId;
 	int32 bypassParameter = -1;
 	int16 midiMap[16][130]; // channel, controller -> index or -1

@@ -5,8 +5,6 @@
 // path locks, allocates or waits.
 #include "vst2processdata.h"
 
-#include "FlushDenormals.h"
-
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 
 #include <algorithm>
@@ -203,13 +201,24 @@ void Vst2Wrapper::gatherParameterChanges_rt ()
 	for (size_t i = 0; i < count && numPoints_rt < kMaxPointsPerBlock; ++i)
 	{
 		ParameterSlot& slot = slots[i];
-		if (!slot.processorDue.load (std::memory_order_relaxed))
+		uint8 mark = kDue;
+		if (slot.processor.load (std::memory_order_relaxed) != kDue ||
+		    !slot.processor.compare_exchange_strong (mark, kInBlock, std::memory_order_acq_rel))
 			continue;
-		// Marked before it is taken: whoever sees the value gone sees the mark.
-		slot.takenSinceChange.store (true, std::memory_order_relaxed);
-		if (!slot.processorDue.exchange (false, std::memory_order_acq_rel))
-			continue;
-		points_rt[numPoints_rt++] = {static_cast<int32> (i), 0, slot.forProcessor.load (std::memory_order_relaxed)};
+		// Claimed first, read after: a value set meanwhile is this one or waits for the next block.
+		points_rt[numPoints_rt++] = {static_cast<int32> (i), 0, slot.value.load (std::memory_order_acquire)};
+	}
+}
+
+void Vst2Wrapper::releaseParameterChanges_rt ()
+{
+	// The block's process calls have returned: what they took is in the processor's state. A
+	// value set again meanwhile is due again and stays so.
+	const size_t count = parameterIds.size ();
+	for (size_t i = 0; i < count; ++i)
+	{
+		uint8 mark = kInBlock;
+		slots[i].processor.compare_exchange_strong (mark, kTaken, std::memory_order_acq_rel);
 	}
 }
 
@@ -356,7 +365,6 @@ bool Vst2Wrapper::readTimeInfo_rt (ProcessContext& context)
 
 void Vst2Wrapper::processReplacing (float** inputs, float** outputs, VstInt32 sampleFrames)
 {
-	const CFlushDenormalsScope flushDenormals;
 	if (outputs == nullptr || sampleFrames <= 0)
 		return;
 	if (!active.load (std::memory_order_acquire))
@@ -393,6 +401,7 @@ void Vst2Wrapper::processReplacing (float** inputs, float** outputs, VstInt32 sa
 		}
 		processSlice_rt (inputs, outputs, start, numSamples, hasContext ? &slice : nullptr);
 	}
+	releaseParameterChanges_rt ();
 	numPoints_rt = 0;
 	numEvents_rt = 0;
 }

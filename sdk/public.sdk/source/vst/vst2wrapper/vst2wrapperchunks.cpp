@@ -46,6 +46,20 @@ double getDouble (const uint8* p)
 	return v;
 }
 
+// A call into the plug-in that changes its values; an exception is a refusal.
+template <class Call>
+bool accepted (Call call)
+{
+	try
+	{
+		return call () == kResultOk;
+	}
+	catch (...)
+	{
+		return false;
+	}
+}
+
 } // namespace
 
 //------------------------------------------------------------------------------------------------
@@ -68,14 +82,61 @@ ParamValue Vst2Wrapper::programToNormalized (VstInt32 program) const
 	return programSteps > 0 ? std::min (1.0, static_cast<double> (program) / programSteps) : 0.0;
 }
 
+void Vst2Wrapper::beginPlugInChange_ui ()
+{
+	plugInChanging_ui = true;
+	plugInChanged_ui = false;
+}
+
+bool Vst2Wrapper::endPlugInChange_ui ()
+{
+	plugInChanging_ui = false;
+	const bool changed = plugInChanged_ui;
+	plugInChanged_ui = false;
+	return changed;
+}
+
+void Vst2Wrapper::restoreState_ui (IBStream* state)
+{
+	// Best effort: what was put back is overruled where the wrapper knows newer values.
+	state->seek (0, IBStream::kIBSeekSet, nullptr);
+	component->setState (state);
+	state->seek (0, IBStream::kIBSeekSet, nullptr);
+	controller->setComponentState (state);
+	for (int32 i = 0; i < parameterCount; ++i)
+	{
+		ParameterSlot& slot = slots[i];
+		if (slot.processor.load (std::memory_order_acquire) == kIdle)
+			continue;
+		if (i != programParameter)
+			controller->setParamNormalized (parameterIds[static_cast<size_t> (i)],
+			                                slot.value.load (std::memory_order_acquire));
+		slot.processor.store (kDue, std::memory_order_release);
+	}
+}
+
 void Vst2Wrapper::setProgram (VstInt32 program)
 {
 	if (!isProgramIndex (program) || programParameter < 0)
 		return;
-	currentProgram = program;
+	// The state as it is, to put back should the plug-in refuse the program half-way.
+	IPtr<MemoryStream> before = owned (new MemoryStream);
+	if (component->getState (before) != kResultOk)
+		return;
 	const ParamValue normalized = programToNormalized (program);
-	controller->setParamNormalized (parameterIds[static_cast<size_t> (programParameter)], normalized);
-	queueForProcessor (programParameter, normalized);
+	const ParamID id = parameterIds[static_cast<size_t> (programParameter)];
+	beginPlugInChange_ui ();
+	const bool ok = accepted ([&] { return controller->setParamNormalized (id, normalized); });
+	const bool changed = endPlugInChange_ui ();
+	if (!ok)
+	{
+		restoreState_ui (before);
+		return;
+	}
+	if (changed)
+		takePlugInChange_ui ();
+	currentProgram = program;
+	setValueForProcessor (programParameter, normalized);
 }
 
 void Vst2Wrapper::setProgramName (char*)
@@ -127,25 +188,28 @@ bool Vst2Wrapper::readChunkHeader (const uint8* bytes, uint32 size, uint32& stat
 
 VstInt32 Vst2Wrapper::getChunk (void** data, bool)
 {
+	// Values the plug-in's published state does not hold yet are part of the chunk: the host
+	// saves what it last set, whether or not a block has processed it. They are read before the
+	// state: a value a block publishes in between is then in both, never in neither. A chosen
+	// program is not carried as a change: its values are in the state already (and in the other
+	// changes), and loading it again would put them over whatever was set after it.
+	std::vector<std::pair<ParamID, double>> changes;
+	changes.reserve (parameterIds.size ());
+	for (size_t i = 0; i < parameterIds.size (); ++i)
+	{
+		if (static_cast<int32> (i) == programParameter)
+			continue;
+		const uint8 mark = slots[i].processor.load (std::memory_order_acquire);
+		if (mark == kDue || mark == kInBlock)
+			changes.emplace_back (parameterIds[i], slots[i].value.load (std::memory_order_acquire));
+	}
+
 	IPtr<MemoryStream> stream = owned (new MemoryStream);
 	if (component->getState (stream) != kResultOk)
 		return 0;
 	const TSize stateSize = stream->getSize ();
 	if (stateSize < 0 || stateSize > static_cast<TSize> (kMaxChunkStateSize))
 		return 0;
-
-	// Changes the plug-in has not processed yet are part of the chunk: the host saves what it
-	// last set, whether or not audio ran since. A chosen program is not carried as a change: its
-	// values are in the state already (and in the other waiting changes), and loading it again
-	// would put them over whatever was set after it.
-	std::vector<std::pair<ParamID, double>> changes;
-	for (size_t i = 0; i < parameterIds.size (); ++i)
-	{
-		if (static_cast<int32> (i) == programParameter)
-			continue;
-		if (slots[i].processorDue.load (std::memory_order_acquire))
-			changes.emplace_back (parameterIds[i], slots[i].forProcessor.load (std::memory_order_relaxed));
-	}
 
 	const size_t total = kChunkHeaderSize + static_cast<size_t> (stateSize) + changes.size () * kChunkChangeSize;
 	chunk.assign (total, 0);
@@ -180,8 +244,9 @@ VstInt32 Vst2Wrapper::setChunk (void* data, VstInt32 byteSize, bool)
 	if (!readChunkHeader (bytes, size, stateSize, changeCount))
 		return 0;
 
-	// Everything is checked before anything is applied.
+	// Everything is checked, and everything that can fail is made, before anything is applied.
 	std::vector<ParamPoint> changes;
+	changes.reserve (changeCount);
 	const uint8* p = bytes + kChunkHeaderSize + stateSize;
 	for (uint32 c = 0; c < changeCount; ++c, p += kChunkChangeSize)
 	{
@@ -203,46 +268,36 @@ VstInt32 Vst2Wrapper::setChunk (void* data, VstInt32 byteSize, bool)
 		if (!merged.empty ())
 			state.swap (merged);
 	}
-
-	// Values set before this chunk are superseded by it. They are taken back first, so that no
-	// block applies one of them after the restored state and the controller takes none of them
-	// later; a refused state gets them back.
-	struct Taken
-	{
-		int32 index;
-		bool forProcessor;
-		uint64 forController;
-	};
-	std::vector<Taken> taken;
-	for (int32 i = 0; i < parameterCount; ++i)
-	{
-		const Taken t {i, slots[i].processorDue.exchange (false, std::memory_order_acq_rel),
-		               slots[i].controllerDue.exchange (0, std::memory_order_acq_rel)};
-		if (t.forProcessor || t.forController != 0)
-			taken.push_back (t);
-	}
 	IPtr<MemoryStream> stream = owned (new MemoryStream (state.data (), static_cast<TSize> (state.size ())));
-	if (component->setState (stream) != kResultOk)
+	IPtr<MemoryStream> controllerStream = owned (new MemoryStream (state.data (), static_cast<TSize> (state.size ())));
+	// The state as it is, to put back should the controller refuse the new one.
+	IPtr<MemoryStream> before = owned (new MemoryStream);
+	if (component->getState (before) != kResultOk)
+		return 0;
+
+	// Values set before this chunk are superseded by it: the plug-in's values, and the chunk's
+	// changes over them, become the host's.
+	beginPlugInChange_ui ();
+	if (!accepted ([&] { return component->setState (stream); }))
 	{
-		for (const Taken& t : taken)
-		{
-			if (t.forProcessor)
-				slots[t.index].processorDue.store (true, std::memory_order_release);
-			if (t.forController != 0)
-				slots[t.index].controllerDue.store (t.forController, std::memory_order_release);
-		}
+		endPlugInChange_ui ();
 		return 0;
 	}
-	IPtr<MemoryStream> controllerStream = owned (new MemoryStream (state.data (), static_cast<TSize> (state.size ())));
-	controller->setComponentState (controllerStream);
-	supersedeByPlugInChange_ui ();
+	if (!accepted ([&] { return controller->setComponentState (controllerStream); }))
+	{
+		restoreState_ui (before);
+		endPlugInChange_ui ();
+		return 0;
+	}
+	endPlugInChange_ui ();
+	takePlugInChange_ui ();
 
 	// The changes go to the controller, and to the processor for what a state stream may not
 	// hold; where the state holds them, they are the values it restored already.
 	for (const ParamPoint& change : changes)
 	{
 		controller->setParamNormalized (parameterIds[static_cast<size_t> (change.index)], change.value);
-		queueForProcessor (change.index, change.value);
+		setValueForProcessor (change.index, change.value);
 	}
 	updateDisplay ();
 	return 1;

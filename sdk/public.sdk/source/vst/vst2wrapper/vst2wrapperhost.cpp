@@ -64,10 +64,9 @@ tresult PLUGIN_API Vst2Wrapper::performEdit (ParamID id, ParamValue valueNormali
 	if (index < 0 || !std::isfinite (valueNormalized))
 		return kInvalidArgument;
 	const ParamValue v = std::min (1.0, std::max (0.0, valueNormalized));
-	// The controller has the value already: it goes to the processor and to the host. A value
-	// the host set before this edit no longer waits for the controller.
-	slots[index].controllerDue.store (0, std::memory_order_release);
-	queueForProcessor (index, v);
+	// The controller has the value already: it goes to the processor and to the host. A host
+	// value still waiting for the controller is delivered as this one (the newest value).
+	setValueForProcessor (index, v);
 	callHost (hostOpAutomate, index, 0, nullptr, static_cast<float> (v));
 	return kResultOk;
 }
@@ -89,9 +88,7 @@ tresult PLUGIN_API Vst2Wrapper::restartComponent (int32 flags)
 		ioChanged ();
 	}
 	if (flags & kParamValuesChanged)
-	{
-		supersedeByPlugInChange_ui ();
-	}
+		takePlugInChange_ui ();
 	updateDisplay ();
 	return kResultOk;
 }

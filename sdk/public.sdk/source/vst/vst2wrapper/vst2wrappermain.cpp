@@ -42,9 +42,15 @@ AEffect* entry (HostCallback hostCallback)
 {
 	if (hostCallback == nullptr)
 		return nullptr;
+	// Nothing may reach the host but an effect or null: no memory for the path record is null.
+	try
 	{
 		std::lock_guard<std::recursive_mutex> lock (Steinberg::Vst::Vst2Wrapper::moduleMutex ());
 		recordModule ();
+	}
+	catch (...)
+	{
+		return nullptr;
 	}
 	return Steinberg::Vst::Vst2PluginMain (hostCallback);
 }

@@ -1,6 +1,6 @@
-// Vst2Wrapper: parameters. The host's values wait in per-parameter atomics for the processor
-// (the next block) and for the controller (the UI thread); names, units, displays and properties
-// come from the controller.
+// Vst2Wrapper: parameters. Each parameter's host-facing value and its marks for the processor
+// (the next block) and the controller (the UI thread), as vst2wrapper.h describes; names, units,
+// displays and properties come from the controller.
 #include "vst2wrapper.h"
 
 #include "public.sdk/source/common/utfconversion.h"
@@ -29,32 +29,28 @@ bool Vst2Wrapper::parameterInfo (int32 index, ParameterInfo& info) const
 	return controller->getParameterInfo (index, info) == kResultOk;
 }
 
-void Vst2Wrapper::queueForProcessor (int32 index, ParamValue value)
+void Vst2Wrapper::setValueForProcessor (int32 index, ParamValue value)
 {
 	ParameterSlot& slot = slots[index];
-	slot.forProcessor.store (value, std::memory_order_relaxed);
-	slot.processorDue.store (true, std::memory_order_release);
+	slot.value.store (value, std::memory_order_release);
+	slot.processor.store (kDue, std::memory_order_release);
 }
 
 void Vst2Wrapper::setParameter (VstInt32 index, float value)
 {
-	// Any thread, the host's audio thread among them: the value is only stored, for the next
-	// block and for the controller. Nothing here locks, allocates or calls into the plug-in.
+	// Any thread, the host's audio thread among them: the value is only stored, for the host, the
+	// next block and the controller. Nothing here locks, allocates or calls into the plug-in.
 	if (!isParameterIndex (index) || !std::isfinite (value) || slots[index].readOnly)
 		return;
 	const ParamValue v = std::min (1.0, std::max (0.0, static_cast<double> (value)));
-	ParameterSlot& slot = slots[index];
-	slot.fromHost.store (v, std::memory_order_relaxed);
-	slot.controllerDue.store (hostValueCount.fetch_add (1, std::memory_order_relaxed) + 1, std::memory_order_release);
-	queueForProcessor (index, v);
+	setValueForProcessor (index, v);
+	slots[index].controllerDue.store (hostValueCount.fetch_add (1, std::memory_order_relaxed) + 1,
+	                                  std::memory_order_release);
 }
 
 ParamValue Vst2Wrapper::parameterValue (int32 index) const
 {
-	const ParameterSlot& slot = slots[index];
-	if (slot.controllerDue.load (std::memory_order_acquire) != 0)
-		return slot.fromHost.load (std::memory_order_relaxed);
-	return controller->getParamNormalized (parameterIds[static_cast<size_t> (index)]);
+	return slots[index].value.load (std::memory_order_acquire);
 }
 
 float Vst2Wrapper::getParameter (VstInt32 index)
@@ -66,24 +62,25 @@ float Vst2Wrapper::getParameter (VstInt32 index)
 
 void Vst2Wrapper::deliverHostValues_ui ()
 {
-	// Once the plug-in has changed its values itself (a chosen preset, a restored chunk), the
-	// processor may have taken a waiting value before them: it gets the value again.
-	bool toProcessor = valuesChangedByPlugIn_ui;
-	valuesChangedByPlugIn_ui = false;
-	// The values set up to a count, by the host's count of them.
+	// The values set up to a count, by the host's count of them. The stamp is claimed before the
+	// value is read: a value set again meanwhile is read here or delivered by a later call.
 	const auto deliver = [this] (uint64 setUpTo, bool toProcessorToo) {
 		for (int32 i = 0; i < parameterCount; ++i)
 		{
 			ParameterSlot& slot = slots[i];
+			const ParamID id = parameterIds[static_cast<size_t> (i)];
+			if (slot.readOnly)
+			{
+				slot.value.store (controller->getParamNormalized (id), std::memory_order_release);
+				continue;
+			}
 			uint64 set = slot.controllerDue.load (std::memory_order_acquire);
-			// A value set again meanwhile is newer: a later delivery takes it.
 			if (i == programParameter || set == 0 || set > setUpTo ||
 			    !slot.controllerDue.compare_exchange_strong (set, 0, std::memory_order_acq_rel))
 				continue;
-			const ParamValue value = slot.fromHost.load (std::memory_order_relaxed);
-			controller->setParamNormalized (parameterIds[static_cast<size_t> (i)], value);
+			controller->setParamNormalized (id, slot.value.load (std::memory_order_acquire));
 			if (toProcessorToo)
-				queueForProcessor (i, value);
+				slot.processor.store (kDue, std::memory_order_release);
 		}
 	};
 
@@ -91,40 +88,44 @@ void Vst2Wrapper::deliverHostValues_ui ()
 	// takes its place among the values: those set before it reach the controller first and the
 	// program replaces them; those set after it go over it, in the controller and the processor.
 	const uint64 setBefore = hostValueCount.load (std::memory_order_acquire);
+	bool afterProgram = false;
 	for (;;)
 	{
-		uint64 program =
-		    programParameter >= 0 ? slots[programParameter].controllerDue.load (std::memory_order_acquire) : 0;
-		if (program > setBefore)
-			program = 0; // the next call's
-		deliver (program != 0 ? program : setBefore, toProcessor);
-		if (program == 0)
+		ParameterSlot* program = programParameter >= 0 ? &slots[programParameter] : nullptr;
+		uint64 stamp = program ? program->controllerDue.load (std::memory_order_acquire) : 0;
+		if (stamp > setBefore)
+			stamp = 0; // the next call's
+		deliver (stamp != 0 ? stamp : setBefore, afterProgram);
+		if (stamp == 0)
 			return;
 		// A program chosen again meanwhile replaces this one: it is delivered in its place.
-		if (!slots[programParameter].controllerDue.compare_exchange_strong (program, 0, std::memory_order_acq_rel))
+		if (!program->controllerDue.compare_exchange_strong (stamp, 0, std::memory_order_acq_rel))
 			continue;
 		controller->setParamNormalized (parameterIds[static_cast<size_t> (programParameter)],
-		                                slots[programParameter].fromHost.load (std::memory_order_relaxed));
-		valuesChangedByPlugIn_ui = false; // the values after it go to the processor here
-		toProcessor = true;
+		                                program->value.load (std::memory_order_acquire));
+		afterProgram = true;
 	}
 }
 
-void Vst2Wrapper::supersedeByPlugInChange_ui ()
+void Vst2Wrapper::takePlugInChange_ui ()
 {
-	// A block may have taken a value set before the change and apply it after the change: every
-	// value a block has taken since the last change, and every one still waiting for the
-	// processor, carries the controller's value from now on. A value the host set that the
-	// controller has not taken yet is newer than the change: it goes to both when it is
-	// delivered.
-	valuesChangedByPlugIn_ui = true;
+	if (plugInChanging_ui)
+	{
+		plugInChanged_ui = true; // taken once the program or chunk has succeeded
+		return;
+	}
 	for (int32 i = 0; i < parameterCount; ++i)
 	{
 		ParameterSlot& slot = slots[i];
-		const bool taken = slot.takenSinceChange.exchange (false, std::memory_order_acq_rel);
-		if (slot.controllerDue.load (std::memory_order_acquire) == 0 &&
-		    (taken || slot.processorDue.load (std::memory_order_acquire)))
-			queueForProcessor (i, controller->getParamNormalized (parameterIds[static_cast<size_t> (i)]));
+		// A host value the controller has not taken yet is newer than the change: it stays, and
+		// reaches the controller when it is delivered.
+		if (slot.controllerDue.load (std::memory_order_acquire) == 0)
+			slot.value.store (controller->getParamNormalized (parameterIds[static_cast<size_t> (i)]),
+			                  std::memory_order_release);
+		// The value is stored before the mark: a block that takes the mark takes this value or a
+		// newer one.
+		if (slot.processor.load (std::memory_order_acquire) != kIdle)
+			slot.processor.store (kDue, std::memory_order_release);
 	}
 }
 
