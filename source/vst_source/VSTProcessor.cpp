@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace Steinberg {
 namespace Vst {
@@ -76,6 +77,8 @@ void Processor::initializeEffectAndParameters()
     delete m_pVEXOPlugIn;
     m_pVEXOPlugIn = nullptr;
     m_pVEXOPlugIn = CVexoPluginFactory::getVexoPlugIn();
+    if (!m_pVEXOPlugIn)
+        throw std::bad_alloc(); // the factory had no memory for the effect
     m_bActive_ui = false;
 
     if (m_pVEXOPlugIn) {
@@ -194,16 +197,24 @@ tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup)
     if (m_bActive_ui)
         return kResultFalse;
     const tresult result = SingleComponentEffect::setupProcessing(setup);
-    if (result == kResultOk && m_pVEXOPlugIn)
-        prepareEffect(processSetup.sampleRate);
-    return result;
+    if (result != kResultOk)
+        return result;
+    // Without memory for the effect at this rate the host must not count on it playing. The
+    // setup stays stored: activating prepares the effect for it again.
+    if (!prepareEffect(processSetup.sampleRate))
+        return kResultFalse;
+    return kResultOk;
 }
 
 tresult PLUGIN_API Processor::setActive(TBool state)
 {
     if (m_pVEXOPlugIn) {
         if (state) {
-            prepareEffect(processSetup.sampleRate);
+            // Without memory for the effect the processor stays inactive, and says so.
+            if (!prepareEffect(processSetup.sampleRate)) {
+                m_bActive_ui = false;
+                return kResultFalse;
+            }
             // The audio thread starts from what the effect holds now, every UI change applied.
             m_uAppliedSerial_rt = m_uSerial_ui;
             publishSnapshot_rt();
@@ -216,15 +227,15 @@ tresult PLUGIN_API Processor::setActive(TBool state)
     return SingleComponentEffect::setActive(state);
 }
 
-void Processor::prepareEffect(double dSampleRate)
+bool Processor::prepareEffect(double dSampleRate)
 {
     if (!m_pVEXOPlugIn)
-        return;
+        return true;
     // A chosen preset or restored state still pending, or still gliding, arrives first:
     // preparing starts every smoother from the value it finds.
     settleEffect_ui();
     m_pVEXOPlugIn->m_nSampleRate = static_cast<int>(dSampleRate);
-    m_pVEXOPlugIn->prepareForPlay();
+    return m_pVEXOPlugIn->prepareForPlay();
 }
 
 uint32 PLUGIN_API Processor::getTailSamples()

@@ -262,8 +262,9 @@ protected:
     void publishParameters();
     void publishUnitsAndPresets();
     void freeAdapters();
-    // Brings the effect to a new sample rate; UI thread, not processing.
-    void prepareEffect(double dSampleRate);
+    // Brings the effect to a new sample rate; false when it has no memory for that (it then
+    // passes its input through). UI thread, not processing.
+    bool prepareEffect(double dSampleRate);
     // Sizes the hand-over and the spare buffers for the effect; UI thread, not processing.
     void allocateThreadBuffers();
 
