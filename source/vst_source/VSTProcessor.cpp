@@ -81,33 +81,28 @@ void Processor::initializeEffectAndParameters()
         throw std::bad_alloc(); // the factory had no memory for the effect
     m_bActive_ui = false;
 
-    if (m_pVEXOPlugIn) {
-        m_pVEXOPlugIn->initialize();
-        const float fLatency = m_pVEXOPlugIn->m_fOptionValues[OPTION_VALUE_LATENCY_SAMPLES];
-        m_uLatencyInSamples = (std::isfinite(fLatency) && fLatency > 0.0f && fLatency < 4294967295.0f)
-            ? static_cast<uint32>(fLatency)
-            : 0;
-        m_bWantSidechain = m_pVEXOPlugIn->m_uOptionWords[OPTION_WORD_WANT_SIDECHAIN] != 0;
-        m_bEnableSampleAccurateAutomation = m_pVEXOPlugIn->m_uOptionWords[OPTION_WORD_SAMPLE_ACCURATE] != 0;
-        m_nSampleAccuracyGranularity = static_cast<int>(m_pVEXOPlugIn->m_uOptionWords[OPTION_WORD_AUTOMATION_GRAIN]);
-    }
+    m_pVEXOPlugIn->initialize();
+    const float fLatency = m_pVEXOPlugIn->m_fOptionValues[OPTION_VALUE_LATENCY_SAMPLES];
+    m_uLatencyInSamples =
+        (std::isfinite(fLatency) && fLatency > 0.0f && fLatency < 4294967295.0f) ? static_cast<uint32>(fLatency) : 0;
+    m_bWantSidechain = m_pVEXOPlugIn->m_uOptionWords[OPTION_WORD_WANT_SIDECHAIN] != 0;
+    m_bEnableSampleAccurateAutomation = m_pVEXOPlugIn->m_uOptionWords[OPTION_WORD_SAMPLE_ACCURATE] != 0;
+    m_nSampleAccuracyGranularity = static_cast<int>(m_pVEXOPlugIn->m_uOptionWords[OPTION_WORD_AUTOMATION_GRAIN]);
 
     addAudioOutput(STR16("Audio Output"), SpeakerArr::kStereo, kMain, BusInfo::kDefaultActive);
     m_nBusChannels = 2;
-    if (!m_pVEXOPlugIn || !m_pVEXOPlugIn->m_bOutputOnlyPlugIn) {
+    if (!m_pVEXOPlugIn->m_bOutputOnlyPlugIn) {
         addAudioInput(STR16("AudioInput"), SpeakerArr::kStereo, kMain, BusInfo::kDefaultActive);
         if (m_bWantSidechain)
             addAudioInput(STR16("AuxInput"), SpeakerArr::kStereo, kAux, BusInfo::kDefaultActive);
     }
     addEventInput(STR16("Event Input"), 16, kMain, BusInfo::kDefaultActive);
 
-    if (m_pVEXOPlugIn) {
-        m_pMidiEventList = new CVSTMidiEventList(m_pVEXOPlugIn);
-        PROCESS_INFO info;
-        std::memset(&info, 0, sizeof(info));
-        info.pIMidiEventList = m_pMidiEventList;
-        m_pVEXOPlugIn->processTessivaMessage(PROCESS_MESSAGE_MIDI_EVENT_LIST, info);
-    }
+    m_pMidiEventList = new CVSTMidiEventList(m_pVEXOPlugIn);
+    PROCESS_INFO info;
+    std::memset(&info, 0, sizeof(info));
+    info.pIMidiEventList = m_pMidiEventList;
+    m_pVEXOPlugIn->processTessivaMessage(PROCESS_MESSAGE_MIDI_EVENT_LIST, info);
     publishParameters();
     publishUnitsAndPresets();
     allocateThreadBuffers();
@@ -187,7 +182,8 @@ uint32 PLUGIN_API Processor::getLatencySamples() { return m_uLatencyInSamples; }
 
 tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup)
 {
-    // Refused setups change nothing; the effect is never prepared for a rate it cannot run.
+    // A setup the processor cannot run is refused and changes nothing; the effect is never
+    // prepared for a rate it cannot run.
     // The effect belongs to the audio thread while active, so a setup then is refused too.
     if (canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue)
         return kResultFalse;

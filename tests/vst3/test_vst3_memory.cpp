@@ -37,8 +37,7 @@ bool hasDelayLines(const CPlugIn* fx)
 // What call answers while the calling thread's allocation number n from now fails; reached
 // tells whether the call came that far. A walk over n = 0, 1, ... ends with the first run that
 // does not reach its n: then every allocation of the call has failed once.
-template <typename Call>
-auto withAllocationFailing(long n, bool& reached, Call call)
+template <typename Call> auto withAllocationFailing(long n, bool& reached, Call call)
 {
     failThreadAllocation(n);
     const auto result = call();
