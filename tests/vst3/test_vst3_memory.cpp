@@ -35,8 +35,7 @@ bool hasDelayLines(const CPlugIn* fx)
 }
 
 // What call answers while the calling thread's allocation number n from now fails; reached
-// tells whether the call came that far. A walk over n = 0, 1, ... ends with the first run that
-// does not reach its n: then every allocation of the call has failed once.
+// tells whether the call came that far.
 template <typename Call> auto withAllocationFailing(long n, bool& reached, Call call)
 {
     failThreadAllocation(n);
@@ -44,6 +43,17 @@ template <typename Call> auto withAllocationFailing(long n, bool& reached, Call 
     reached = threadAllocationFailed();
     failThreadAllocation(-1);
     return result;
+}
+
+// attempt(n, reached) for n = 0, 1, ..., each making the call under test with its allocation n
+// failing (withAllocationFailing); the walk ends with the first attempt that does not reach its
+// n, when every allocation of the call has failed once.
+template <typename Attempt> void failEachAllocationInTurn(Attempt attempt)
+{
+    bool reached = true;
+    for (long n = 0; reached && n < kMostAllocations; ++n)
+        attempt(n, reached);
+    EXPECT_FALSE(reached) << "the walk did not end";
 }
 
 // A few blocks of stereo noise through the processor, the Delay control moved in the first one:
@@ -133,8 +143,7 @@ TEST_F(OutOfMemory, EffectPrepareForPlayAnswersWhetherItsDelayLinesWereMade)
     const std::vector<float> want = play(*fresh);
 
     int nRefused = 0;
-    bool reached = true;
-    for (long n = 0; reached && n < kMostAllocations; ++n) {
+    failEachAllocationInTurn([&](long n, bool& reached) {
         auto fx = made();
         const bool bPrepared = withAllocationFailing(n, reached, [&] { return fx->prepareForPlay(); });
         EXPECT_EQ(bPrepared, hasDelayLines(fx.get())) << n;
@@ -150,16 +159,14 @@ TEST_F(OutOfMemory, EffectPrepareForPlayAnswersWhetherItsDelayLinesWereMade)
 
         ASSERT_TRUE(fx->prepareForPlay()) << n;
         EXPECT_EQ(play(*fx), want) << n;
-    }
-    EXPECT_FALSE(reached);
+    });
     EXPECT_EQ(nRefused, 2); // one line per engine
 }
 
 TEST_F(OutOfMemory, SetupProcessingRefusesWithoutDelayLines)
 {
     int nRefused = 0;
-    bool reached = true;
-    for (long n = 0; reached && n < kMostAllocations; ++n) {
+    failEachAllocationInTurn([&](long n, bool& reached) {
         IPtr<Processor> proc = initialised();
         ASSERT_TRUE(proc);
         ProcessSetup setup = setupAt(48000.0);
@@ -181,16 +188,14 @@ TEST_F(OutOfMemory, SetupProcessingRefusesWithoutDelayLines)
         }
         EXPECT_EQ(playFromSetup(*proc), reference) << n;
         proc->terminate();
-    }
-    EXPECT_FALSE(reached);
+    });
     EXPECT_GT(nRefused, 0);
 }
 
 TEST_F(OutOfMemory, SetActiveRefusesWithoutDelayLines)
 {
     int nRefused = 0;
-    bool reached = true;
-    for (long n = 0; reached && n < kMostAllocations; ++n) {
+    failEachAllocationInTurn([&](long n, bool& reached) {
         IPtr<Processor> proc = initialised();
         ASSERT_TRUE(proc);
         ProcessSetup setup = setupAt(48000.0);
@@ -203,16 +208,14 @@ TEST_F(OutOfMemory, SetActiveRefusesWithoutDelayLines)
             proc->setActive(false);
         EXPECT_EQ(playFromSetup(*proc), reference) << n;
         proc->terminate();
-    }
-    EXPECT_FALSE(reached);
+    });
     EXPECT_GT(nRefused, 0);
 }
 
 TEST_F(OutOfMemory, InitializeAnswersOutOfMemoryAndLeavesAnUninitialisedInstance)
 {
     int nRefused = 0;
-    bool reached = true;
-    for (long n = 0; reached && n < kMostAllocations; ++n) {
+    failEachAllocationInTurn([&](long n, bool& reached) {
         IPtr<Processor> proc(new Processor(), false);
         const tresult result = withAllocationFailing(n, reached, [&] { return proc->initialize(&host); });
         if (result == kResultOk) {
@@ -228,7 +231,6 @@ TEST_F(OutOfMemory, InitializeAnswersOutOfMemoryAndLeavesAnUninitialisedInstance
         EXPECT_EQ(proc->getParameterCount(), nParameters) << n;
         EXPECT_EQ(playFromSetup(*proc), reference) << n;
         proc->terminate();
-    }
-    EXPECT_FALSE(reached);
+    });
     EXPECT_GT(nRefused, 0);
 }
