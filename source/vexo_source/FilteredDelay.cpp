@@ -106,7 +106,7 @@ bool CFilteredDelay::prepareForPlay()
         m_nLineLength = 0; // without a line the engine passes its input through
     resetDelay();
     cookDelayVariables();
-    return true;
+    return m_pDelayLine != nullptr;
 }
 
 bool CFilteredDelay::processAudioFrame(float* pIn, float* pOut, unsigned int uNumIn, unsigned int uNumOut)

@@ -17,6 +17,8 @@ public:
     CFilteredDelay();
     ~CFilteredDelay() override;
 
+    // A silent line for the sample rate, the filter designed and flushed; false when there is
+    // no memory for the line (the engine then passes its input through).
     bool prepareForPlay() override;
     bool processAudioFrame(float* pInputBuffer, float* pOutputBuffer, unsigned int uNumInputChannels,
                            unsigned int uNumOutputChannels) override;

@@ -144,10 +144,11 @@ bool CStDelayFil::prepareForPlay()
     m_LeftEngine.m_nSampleRate = m_nSampleRate;
     m_RightEngine.m_nSampleRate = m_nSampleRate;
     SetDelayVariables(false);
-    m_LeftEngine.prepareForPlay();
-    m_RightEngine.prepareForPlay();
+    const bool bLeftLine = m_LeftEngine.prepareForPlay();
+    const bool bRightLine = m_RightEngine.prepareForPlay();
     m_bLowPassDesigned = false; // the engines have designed their own; the next re-map notes it
-    return CPlugIn::prepareForPlay();
+    const bool bSmoothers = CPlugIn::prepareForPlay();
+    return bLeftLine && bRightLine && bSmoothers;
 }
 
 bool CStDelayFil::processAudioFrame(float* pIn, float* pOut, unsigned int uNumIn, unsigned int uNumOut)

@@ -14,6 +14,8 @@ public:
     CStDelayFil();
     ~CStDelayFil() override;
 
+    // Both engines prepared for the sample rate, the smoothers started; false when a delay line
+    // could not be allocated (the effect then passes its input through).
     bool prepareForPlay() override;
     bool processAudioFrame(float* pInputBuffer, float* pOutputBuffer, unsigned int uNumInputChannels,
                            unsigned int uNumOutputChannels) override;

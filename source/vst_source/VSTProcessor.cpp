@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace Steinberg {
 namespace Vst {
@@ -76,35 +77,32 @@ void Processor::initializeEffectAndParameters()
     delete m_pVEXOPlugIn;
     m_pVEXOPlugIn = nullptr;
     m_pVEXOPlugIn = CVexoPluginFactory::getVexoPlugIn();
+    if (!m_pVEXOPlugIn)
+        throw std::bad_alloc(); // the factory had no memory for the effect
     m_bActive_ui = false;
 
-    if (m_pVEXOPlugIn) {
-        m_pVEXOPlugIn->initialize();
-        const float fLatency = m_pVEXOPlugIn->m_fOptionValues[OPTION_VALUE_LATENCY_SAMPLES];
-        m_uLatencyInSamples = (std::isfinite(fLatency) && fLatency > 0.0f && fLatency < 4294967295.0f)
-            ? static_cast<uint32>(fLatency)
-            : 0;
-        m_bWantSidechain = m_pVEXOPlugIn->m_uOptionWords[OPTION_WORD_WANT_SIDECHAIN] != 0;
-        m_bEnableSampleAccurateAutomation = m_pVEXOPlugIn->m_uOptionWords[OPTION_WORD_SAMPLE_ACCURATE] != 0;
-        m_nSampleAccuracyGranularity = static_cast<int>(m_pVEXOPlugIn->m_uOptionWords[OPTION_WORD_AUTOMATION_GRAIN]);
-    }
+    m_pVEXOPlugIn->initialize();
+    const float fLatency = m_pVEXOPlugIn->m_fOptionValues[OPTION_VALUE_LATENCY_SAMPLES];
+    m_uLatencyInSamples =
+        (std::isfinite(fLatency) && fLatency > 0.0f && fLatency < 4294967295.0f) ? static_cast<uint32>(fLatency) : 0;
+    m_bWantSidechain = m_pVEXOPlugIn->m_uOptionWords[OPTION_WORD_WANT_SIDECHAIN] != 0;
+    m_bEnableSampleAccurateAutomation = m_pVEXOPlugIn->m_uOptionWords[OPTION_WORD_SAMPLE_ACCURATE] != 0;
+    m_nSampleAccuracyGranularity = static_cast<int>(m_pVEXOPlugIn->m_uOptionWords[OPTION_WORD_AUTOMATION_GRAIN]);
 
     addAudioOutput(STR16("Audio Output"), SpeakerArr::kStereo, kMain, BusInfo::kDefaultActive);
     m_nBusChannels = 2;
-    if (!m_pVEXOPlugIn || !m_pVEXOPlugIn->m_bOutputOnlyPlugIn) {
+    if (!m_pVEXOPlugIn->m_bOutputOnlyPlugIn) {
         addAudioInput(STR16("AudioInput"), SpeakerArr::kStereo, kMain, BusInfo::kDefaultActive);
         if (m_bWantSidechain)
             addAudioInput(STR16("AuxInput"), SpeakerArr::kStereo, kAux, BusInfo::kDefaultActive);
     }
     addEventInput(STR16("Event Input"), 16, kMain, BusInfo::kDefaultActive);
 
-    if (m_pVEXOPlugIn) {
-        m_pMidiEventList = new CVSTMidiEventList(m_pVEXOPlugIn);
-        PROCESS_INFO info;
-        std::memset(&info, 0, sizeof(info));
-        info.pIMidiEventList = m_pMidiEventList;
-        m_pVEXOPlugIn->processTessivaMessage(PROCESS_MESSAGE_MIDI_EVENT_LIST, info);
-    }
+    m_pMidiEventList = new CVSTMidiEventList(m_pVEXOPlugIn);
+    PROCESS_INFO info;
+    std::memset(&info, 0, sizeof(info));
+    info.pIMidiEventList = m_pMidiEventList;
+    m_pVEXOPlugIn->processTessivaMessage(PROCESS_MESSAGE_MIDI_EVENT_LIST, info);
     publishParameters();
     publishUnitsAndPresets();
     allocateThreadBuffers();
@@ -184,7 +182,8 @@ uint32 PLUGIN_API Processor::getLatencySamples() { return m_uLatencyInSamples; }
 
 tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup)
 {
-    // Refused setups change nothing; the effect is never prepared for a rate it cannot run.
+    // A setup the processor cannot run is refused and changes nothing; the effect is never
+    // prepared for a rate it cannot run.
     // The effect belongs to the audio thread while active, so a setup then is refused too.
     if (canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue)
         return kResultFalse;
@@ -194,16 +193,24 @@ tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup)
     if (m_bActive_ui)
         return kResultFalse;
     const tresult result = SingleComponentEffect::setupProcessing(setup);
-    if (result == kResultOk && m_pVEXOPlugIn)
-        prepareEffect(processSetup.sampleRate);
-    return result;
+    if (result != kResultOk)
+        return result;
+    // Without memory for the effect at this rate the host must not count on it playing. The
+    // setup stays stored: activating prepares the effect for it again.
+    if (!prepareEffect(processSetup.sampleRate))
+        return kResultFalse;
+    return kResultOk;
 }
 
 tresult PLUGIN_API Processor::setActive(TBool state)
 {
     if (m_pVEXOPlugIn) {
         if (state) {
-            prepareEffect(processSetup.sampleRate);
+            // Without memory for the effect the processor stays inactive, and says so.
+            if (!prepareEffect(processSetup.sampleRate)) {
+                m_bActive_ui = false;
+                return kResultFalse;
+            }
             // The audio thread starts from what the effect holds now, every UI change applied.
             m_uAppliedSerial_rt = m_uSerial_ui;
             publishSnapshot_rt();
@@ -216,15 +223,15 @@ tresult PLUGIN_API Processor::setActive(TBool state)
     return SingleComponentEffect::setActive(state);
 }
 
-void Processor::prepareEffect(double dSampleRate)
+bool Processor::prepareEffect(double dSampleRate)
 {
     if (!m_pVEXOPlugIn)
-        return;
+        return true;
     // A chosen preset or restored state still pending, or still gliding, arrives first:
     // preparing starts every smoother from the value it finds.
     settleEffect_ui();
     m_pVEXOPlugIn->m_nSampleRate = static_cast<int>(dSampleRate);
-    m_pVEXOPlugIn->prepareForPlay();
+    return m_pVEXOPlugIn->prepareForPlay();
 }
 
 double Processor::tailLength_samples() const

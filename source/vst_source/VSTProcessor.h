@@ -262,8 +262,9 @@ protected:
     void publishParameters();
     void publishUnitsAndPresets();
     void freeAdapters();
-    // Brings the effect to a new sample rate; UI thread, not processing.
-    void prepareEffect(double dSampleRate);
+    // Brings the effect to a new sample rate; false when it has no memory for that (it then
+    // passes its input through). UI thread, not processing.
+    bool prepareEffect(double dSampleRate);
     // The effect's tail at the processing setup's sample rate, in samples with their fraction:
     // infinite when option word 7 is 1, else the tail time (option value 1, ms) at that rate;
     // 0 without an effect or for a tail time that is not a positive number. Reads only.
