@@ -101,6 +101,7 @@ TEST(Vst2Memory, TheEntryAnswersNullOrAWorkingEffectAndNeverThrows)
         failThreadAllocation(-1);
         if (e != nullptr) {
             ++working;
+            EXPECT_EQ(e->numParams, kNumParams); // the whole plug-in, never one without its effect
             dispatch(e, effOpClose);
         } else {
             ++nulls;
