@@ -47,7 +47,7 @@ function(tarnwick_vst2_plugin target name)
     LINK_DEPENDS ${TARNWICK_VST2_EXPORTS})
   target_link_options(${target} PRIVATE "LINKER:--version-script=${TARNWICK_VST2_EXPORTS}")
   # clang links the sanitizer runtimes into executables only (see tarnwick_vst3_bundle).
-  if(NOT (TARNWICK_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+  if(NOT ((TARNWICK_SANITIZE OR TARNWICK_FUZZ) AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
     target_link_options(${target} PRIVATE "LINKER:--no-undefined")
   endif()
   file(MAKE_DIRECTORY ${_folder}/Contents/Resources)
