@@ -2,9 +2,11 @@
 # Installs every Debian package the build, the tests and the tools need.
 set -euo pipefail
 
+# clang and libclang-rt-dev both come from Debian's default LLVM version (source llvm-defaults), so
+# the sanitizer and libFuzzer runtimes are always those of the clang installed.
 packages=(
   build-essential cmake ninja-build pkg-config git
-  clang libclang-rt-14-dev valgrind
+  clang libclang-rt-dev valgrind
   libgtest-dev libgmock-dev libbenchmark-dev
   juce-modules-source-data
   libsndfile1-dev sox

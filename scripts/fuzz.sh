@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a fuzz build for a bounded time on a copy of its seed corpus,
-# after replaying the crashing inputs kept as regressions.
+# after replaying the crashing inputs kept as regressions. Every folder under fuzz/ must have its
+# program in the build; a missing one stops the run with its name.
 #   scripts/fuzz.sh <fuzz build folder> [seconds per target]
 set -euo pipefail
 build=${1:?usage: fuzz.sh <fuzz build folder> [seconds]}
 seconds=${2:-${TARNWICK_FUZZ_SECONDS:-60}}
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-found=0
-for dir in "$root"/fuzz/*/; do
+# Every folder under fuzz/ is a target, and each one runs: a missing program stops the run before
+# any fuzzing starts.
+dirs=("$root"/fuzz/*/)
+[ -d "${dirs[0]}" ] || { echo "no fuzz target folders in $root/fuzz" >&2; exit 1; }
+for dir in "${dirs[@]}"; do
+  name=$(basename "$dir")
+  [ -x "$build/fuzz/$name/fuzz_$name" ] || {
+    echo "fuzz_$name: no program at $build/fuzz/$name/fuzz_$name (is it built?)" >&2
+    exit 1
+  }
+done
+
+for dir in "${dirs[@]}"; do
   name=$(basename "$dir")
   bin="$build/fuzz/$name/fuzz_$name"
-  [ -x "$bin" ] || continue
-  found=1
   if compgen -G "$dir/regressions/*" >/dev/null; then
     echo "== fuzz_$name: replaying regressions"
     "$bin" "$dir"/regressions/*
@@ -30,4 +40,3 @@ for dir in "$root"/fuzz/*/; do
   grep -E '^(stat::number_of_executed_units|Done)' "$log" || tail -n 3 "$log"
   rm -rf "$work"
 done
-[ "$found" = 1 ] || { echo "no fuzz targets in $build" >&2; exit 1; }

@@ -7,8 +7,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/deps.sh
 
+# Only what is installed and run here: the VST 3 bundle, the VST 2.4 plug-in and the two tools
+# (scripts/test.sh builds the rest of this folder).
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build/release -j "$(nproc)"
+cmake --build build/release -j "$(nproc)" --target Tarnwick_vst3 Tarnwick_vst2 tarnwick-render tarnwick-screenshot
 
 # The plug-in where Linux VST 3 hosts look for it.
 bundle="$HOME/.vst3/Tarnwick.vst3"

@@ -21,10 +21,6 @@ add_library(vst2_module_entry OBJECT ${_vst2w}/vst2wrappermain.cpp)
 target_link_libraries(vst2_module_entry PUBLIC vst3sdk vst2_base vst3_module_path ${CMAKE_DL_LIBS})
 tarnwick_own_target(vst2_module_entry)
 
-if(TARNWICK_FUZZ)
-  target_compile_options(vst2wrapper PRIVATE -fsanitize=fuzzer-no-link)
-endif()
-
 set(TARNWICK_VST2_EXPORTS ${CMAKE_CURRENT_LIST_DIR}/vst2exports.map
     CACHE INTERNAL "Linker version script: the only symbols a VST 2.4 plug-in exports")
 
@@ -51,7 +47,7 @@ function(tarnwick_vst2_plugin target name)
     LINK_DEPENDS ${TARNWICK_VST2_EXPORTS})
   target_link_options(${target} PRIVATE "LINKER:--version-script=${TARNWICK_VST2_EXPORTS}")
   # clang links the sanitizer runtimes into executables only (see tarnwick_vst3_bundle).
-  if(NOT (TARNWICK_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+  if(NOT ((TARNWICK_SANITIZE OR TARNWICK_FUZZ) AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
     target_link_options(${target} PRIVATE "LINKER:--no-undefined")
   endif()
   file(MAKE_DIRECTORY ${_folder}/Contents/Resources)

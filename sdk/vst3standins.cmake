@@ -47,8 +47,9 @@ function(tarnwick_vst3_bundle target name)
     LINK_DEPENDS ${TARNWICK_VST3_EXPORTS})
   target_link_options(${target} PRIVATE "LINKER:--version-script=${TARNWICK_VST3_EXPORTS}")
   # clang links the sanitizer runtimes into executables only, so a sanitized shared object has
-  # undefined sanitizer symbols by design; the plain build still checks the rest.
-  if(NOT (TARNWICK_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+  # undefined sanitizer symbols by design (the fuzzer's coverage likewise); the plain build still
+  # checks the rest.
+  if(NOT ((TARNWICK_SANITIZE OR TARNWICK_FUZZ) AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
     target_link_options(${target} PRIVATE "LINKER:--no-undefined")
   endif()
   file(MAKE_DIRECTORY ${_bundle}/Contents/Resources)

@@ -5,8 +5,8 @@
 // The effect misbehaves on purpose where the base classes must protect the host: its texts are
 // longer than any host buffer, and it fills record labels without a terminating zero.
 
-#ifndef TARNWICK_TESTS_VST2TESTEFFECT_H
-#define TARNWICK_TESTS_VST2TESTEFFECT_H
+#ifndef TARNWICK_COMMON_VST2TESTEFFECT_H
+#define TARNWICK_COMMON_VST2TESTEFFECT_H
 
 #include "public.sdk/source/vst2.x/aeffeditor.h"
 #include "public.sdk/source/vst2.x/audioeffectx.h"
@@ -336,4 +336,4 @@ public:
 
 } // namespace vst2test
 
-#endif // TARNWICK_TESTS_VST2TESTEFFECT_H
+#endif // TARNWICK_COMMON_VST2TESTEFFECT_H
