@@ -14,9 +14,7 @@ double bipolarToUnipolar(double dValue);
 double unipolarToBipolar(double dValue);
 
 // y with tiny values flushed to zero exactly as the recursive sections need it: every value of
-// magnitude up to and including FLT_MIN becomes +0 (the same set a comparison of y in double
-// against 1.175494351e-38, the decimal form of FLT_MIN, selects); -0 and everything larger pass
-// unchanged.
+// magnitude up to and including FLT_MIN becomes +0; -0 and everything larger pass unchanged.
 inline float flushTinyValue(float y)
 {
     if (__builtin_expect(__builtin_fabsf(y) <= FLT_MIN, 0) && y != 0.0f)

@@ -213,12 +213,14 @@ void Vst2Wrapper::gatherParameterChanges_rt ()
 void Vst2Wrapper::releaseParameterChanges_rt ()
 {
 	// The block's process calls have returned: what they took is in the processor's state. A
-	// value set again meanwhile is due again and stays so.
+	// value set again meanwhile is due again and stays so. Only this thread marks inBlock, so a
+	// plain load finds the block's slots and the rest cost no locked instruction.
 	const size_t count = parameterIds.size ();
 	for (size_t i = 0; i < count; ++i)
 	{
 		uint8 mark = kInBlock;
-		slots[i].processor.compare_exchange_strong (mark, kTaken, std::memory_order_acq_rel);
+		if (slots[i].processor.load (std::memory_order_relaxed) == kInBlock)
+			slots[i].processor.compare_exchange_strong (mark, kTaken, std::memory_order_acq_rel);
 	}
 }
 
